@@ -1,0 +1,75 @@
+#include "ZQ418Processor.h"
+
+#include "ZQ418Editor.h"
+
+#include <cmath>
+
+ZQ418Processor::ZQ418Processor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "PARAMS", createParameterLayout())
+{
+    for (auto& n : voiceNotes)
+        n.store (-1);
+}
+
+ZQ418Processor::~ZQ418Processor() = default;
+
+const juce::String ZQ418Processor::getName() const { return "ZQ-418 Squelchtron"; }
+
+void ZQ418Processor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    currentSampleRate = sampleRate;
+
+    delayLine.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, maximumExpectedSamplesPerBlock), 2 });
+    delayLine.reset();
+
+    reverb.setSampleRate (sampleRate);
+    reverb.reset();
+
+    for (auto& v : voices)
+    {
+        for (auto& s : v.ladder.stage)
+            s = 0.0;
+        for (auto& s : v.cascade.stage)
+            s = 0.0;
+        v.frequency = v.targetFrequency = 65.41;
+        v.note = -1;
+        v.active = false;
+    }
+
+    currentStep = -1;
+}
+
+void ZQ418Processor::releaseResources() {}
+
+double ZQ418Processor::getTailLengthSeconds() const { return 0.5; }
+bool ZQ418Processor::acceptsMidi() const { return true; }
+bool ZQ418Processor::producesMidi() const { return false; }
+bool ZQ418Processor::hasEditor() const { return true; }
+
+juce::AudioProcessorEditor* ZQ418Processor::createEditor() { return new ZQ418Editor (*this); }
+
+bool ZQ418Processor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto main = layouts.getMainOutputChannelSet();
+    return main == juce::AudioChannelSet::stereo() || main == juce::AudioChannelSet::mono();
+}
+
+float ZQ418Processor::getRawParameter (const char* id) const
+{
+    auto* param = parameters.getParameter (id);
+    auto* raw = parameters.getRawParameterValue (id);
+    if (param == nullptr || raw == nullptr)
+        return 0.0f;
+
+    // A host or a damaged state can leave any bits here: a value that is not
+    // finite reads as the default, anything else is held to the range.
+    const auto& range = param->getNormalisableRange();
+    const float value = raw->load();
+    if (! std::isfinite (value))
+        return range.convertFrom0to1 (param->getDefaultValue());
+    return juce::jlimit (range.start, range.end, value);
+}
+
+// JUCE's wrappers create every instance through this entry point.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new ZQ418Processor(); }

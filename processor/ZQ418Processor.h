@@ -1,0 +1,83 @@
+#pragma once
+
+#include "EffectsChain.h"
+#include "Envelope.h"
+#include "ParameterLayout.h"
+#include "PatternBankStore.h"
+#include "StepSequencer.h"
+#include "Voice.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+// The synthesizer's audio processor: parameters, voices, pattern banks and
+// sequencer, effects, state and presets. Members are public so that tests
+// can drive and inspect each step without a host.
+class ZQ418Processor : public juce::AudioProcessor,
+                       public juce::AsyncUpdater
+{
+public:
+    ZQ418Processor();
+    ~ZQ418Processor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void handleAsyncUpdate() override;
+
+    // The plain value of a parameter as the audio path reads it.
+    float getRawParameter (const char* id) const;
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState parameters;
+    juce::MidiKeyboardState keyboardState;
+    std::array<std::atomic<std::int32_t>, numVoices> voiceNotes;
+    std::int32_t uiScalePercent = 100;
+    std::array<LiveStep, 16> livePattern;
+    std::atomic<std::int32_t> programChangeCount { 0 };
+    juce::String currentProgramName;
+    std::array<Voice, numVoices> voices;
+    std::int64_t noteAgeCounter = 0;
+    double mixGain = 1.0;
+    PatternBankStore patternBanks;
+    juce::Random noiseRandom;
+    double currentSampleRate = 48000.0;
+    double lfoPhase = 0.0;
+    double smoothedBaseCutoff = 0.0;
+    std::int32_t gateCountdown = -1;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine { 192000 };
+    juce::Reverb reverb;
+    FxLevels fxLevels;
+    std::int32_t currentStep = -1;
+    bool sequencerWasRunning = false;
+    float lastGenerateValue = 0.0f;
+    std::atomic<bool> generateRequested { false };
+    std::int32_t lastMidiNote = -1;
+    std::atomic<std::int32_t> pendingProgram { -1 };
+    std::atomic<std::int32_t> currentProgram { 0 };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZQ418Processor)
+};
+
+// The entry point through which JUCE's wrappers create an instance.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
