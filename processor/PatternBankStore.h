@@ -22,4 +22,11 @@ public:
     std::int32_t densityAccent[16][16] {};
     std::int32_t densitySlide[16][16] {};
     std::mt19937 rng;
+
+    // Refills the rows from rng; the system always passes 0.25.
+    void generate (float builtInChance);
+    // The blob form: eight grids row by row, one signed byte a cell, then
+    // the sixteen built-in flags.
+    void writeTo (std::uint8_t* dest) const;
+    void readFrom (const std::uint8_t* src);
 };

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+inline constexpr int numVoices = 6;
+
 // Four-pole zero-delay ladder of the MC-202 model.
 struct LadderFilterState
 {
@@ -56,4 +58,49 @@ struct Voice
     std::int64_t ageStamp = 0;
 };
 
-inline constexpr int numVoices = 6;
+
+// The block's values handed to every voice's sample renderer. All fields but
+// lfoValue and baseCutoff are constant for the block; those two are updated
+// by the block processor every sample.
+struct VoiceRenderContext
+{
+    double sampleRate = 48000.0;    // the processor's current sample rate, Hz
+    double baseCutoff = 0.0;        // the smoothed base cutoff of the model, Hz
+    double lfoDelaySeconds = 0.0;   // delay after a retrigger before the LFO fades in
+    double lfoValue = 0.0;          // the LFO triangle at this sample, -1..+1
+    float vibratoDepth = 0.0f;      // semitones at an LFO value of +-1
+    double manualPulseWidth = 0.5;  // duty cycle of the "MAN" source
+    float pulseWidthKnob = 5.0f;    // plain "pwm", 0..10
+    std::int32_t pulseWidthSource = 1; // 0 LFO, 1 MAN, 2 ENV
+    std::int32_t subType = 0;       // 0 one octave down, 1 two, 2 two at 25 %
+    std::int32_t model = 0;         // 0 MC-202, 1 Vadazav, 2 TB-303
+    float sawLeak = 0.0f;           // share of the saw added to the square path
+    float sawLevel = 0.0f;
+    float squareLevel = 1.0f;
+    bool isVadazav = false;
+    float triangleLevel = 0.0f;
+    float subLevel = 0.0f;
+    float drive = 0.0f;
+    float envModAmount = 0.0f;      // octaves per unit of filter envelope
+    float filterLfoAmount = 0.0f;
+    float keyFollow = 1.0f;
+    float cutoffStep = 0.0f;
+    float resonance = 0.0f;         // plain "vcf_res", 0..10
+    float distortion = 0.0f;
+    float volume = 0.8f;
+};
+
+// A voice that is released, silent and faded out; the block skips it.
+bool isVoiceFree (const Voice& voice);
+
+// Band-limited pulse: +1 for the first w of the period, -1 after it.
+float polyBlepPulse (double phase, double phaseIncrement, double width);
+
+// One output sample of one voice; advances its phases, envelopes and filters.
+float renderVoiceSample (const VoiceRenderContext& context, Voice& voice);
+
+// Once per block and voice: state guards, pole ratios and the pitch check.
+void prepareVoiceForBlock (Voice& voice, int model);
+
+// Poly allocation: the voice holding this note, else a free one, else the oldest.
+int findVoiceForNote (const std::array<Voice, numVoices>& voices, int note);

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 // The synthesizer's audio processor: parameters, voices, pattern banks and
 // sequencer, effects, state and presets. Members are public so that tests
@@ -47,6 +48,27 @@ public:
     // The plain value of a parameter as the audio path reads it.
     float getRawParameter (const char* id) const;
 
+    // Voices and note allocation (audio thread).
+    int findVoiceForNote (int note);
+    void voiceNoteOn (int voiceIndex, int note, bool slide, bool accent);
+    void voiceNoteOff (int voiceIndex);
+
+    // Step sequencer (audio thread).
+    void triggerStep (int step);
+    bool nextStepSlides (int step);
+
+    // Bank hand-over. Message thread: hand a whole blob to the audio thread,
+    // in force from its next block; read one whole copy of the newest banks.
+    void submitBanks (const PatternBankBlob& blob);
+    PatternBankBlob copyNewestBanks() const;
+
+    // Effects chain on the rendered block (audio thread).
+    void processFx (juce::AudioBuffer<float>& buffer);
+
+    // State tree (message thread).
+    std::unique_ptr<juce::XmlElement> createStateXml();
+    void applyStateXml (const juce::XmlElement& xml);
+
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
@@ -78,6 +100,3 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZQ418Processor)
 };
-
-// The entry point through which JUCE's wrappers create an instance.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();

@@ -1,0 +1,3 @@
+#include "ZQ418Processor.h"
+
+void ZQ418Processor::processFx (juce::AudioBuffer<float>&) {}
