@@ -10,6 +10,17 @@ ZQ418Processor::ZQ418Processor()
 {
     for (auto& n : voiceNotes)
         n.store (-1);
+
+    // Every instance starts from its own random banks; readers see them
+    // until a state hands others over.
+    patternBanks.rng.seed (systemRandomSeed());
+    patternBanks.generate (0.25f);
+    publishLiveBanks();
+
+    // No audio runs during construction, so banks handed over by a state
+    // applied above go straight into the live store.
+    takeHandedOverBanks();
+    publishLiveBanks();
 }
 
 ZQ418Processor::~ZQ418Processor() = default;

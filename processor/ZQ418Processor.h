@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BankHandover.h"
 #include "EffectsChain.h"
 #include "Envelope.h"
 #include "ParameterLayout.h"
@@ -61,6 +62,15 @@ public:
     // in force from its next block; read one whole copy of the newest banks.
     void submitBanks (const PatternBankBlob& blob);
     PatternBankBlob copyNewestBanks() const;
+    // Audio thread, at the start of every block: put the newest handed-over
+    // blob in force (true when there was one).
+    bool takeHandedOverBanks() noexcept;
+    // Audio thread, at the end of every block: publish the live store for
+    // the message-side readers.
+    void publishLiveBanks() noexcept;
+    // Audio thread: new banks from the generator (built-in chance 0.25), and
+    // every step record back to "not played".
+    void regenerateBanks();
 
     // Effects chain on the rendered block (audio thread).
     void processFx (juce::AudioBuffer<float>& buffer);
@@ -81,6 +91,7 @@ public:
     std::int64_t noteAgeCounter = 0;
     double mixGain = 1.0;
     PatternBankStore patternBanks;
+    BankHandover bankHandover;
     juce::Random noiseRandom;
     double currentSampleRate = 48000.0;
     double lfoPhase = 0.0;
