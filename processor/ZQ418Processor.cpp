@@ -30,6 +30,10 @@ ZQ418Processor::ZQ418Processor()
     // applied above go straight into the live store.
     takeHandedOverBanks();
     publishLiveBanks();
+
+    // A host may process before it prepares: the delay line then already
+    // has its channels, at the rate and block size we assume until then.
+    delayLine.prepare ({ 48000.0, 512, 2 });
 }
 
 ZQ418Processor::~ZQ418Processor() = default;
