@@ -85,6 +85,11 @@ public:
     std::unique_ptr<juce::XmlElement> createStateXml();
     void applyStateXml (const juce::XmlElement& xml);
 
+    // Factory presets and the default sound, from the embedded archive
+    // (message thread, construction).
+    void installFactoryPresets (juce::ZipFile& archive);
+    void applyDefaultPreset (juce::ZipFile& archive);
+
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
