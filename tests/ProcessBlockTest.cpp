@@ -554,6 +554,26 @@ TEST (ProcessBlock, TransportJumpsAndOddHostsDriveTheStepsAsTheyShould)
     }
 }
 
+TEST (ProcessBlock, TempoBelow20OrNotANumberCountsAs20)
+{
+    for (double bpm : { std::numeric_limits<double>::quiet_NaN(), 5.0, -120.0, 20.0 })
+    {
+        SCOPED_TRACE (bpm);
+        TestHome home;
+        ZQ418Processor p;
+        plainSetup (p, 48000.0, 1);
+        loadPattern (p, everyStep());
+        setParam (p, "seq_on", 1.0f);
+        TestPlayHead head;
+        head.bpm = bpm;
+        head.movingBpm = 20.0;
+        // At 20 bpm a 1/16 step is 36000 samples and its 80 % gate 28800.
+        const auto t = renderTimeline (p, 40000, &head);
+        EXPECT_EQ (t.onsets(), (std::vector<long>{ 0, 36000 }));
+        EXPECT_EQ (t.releases(), (std::vector<long>{ 28799 }));
+    }
+}
+
 TEST (ProcessBlock, ALoopJumpingBackRetriggersAtTheBlockStart)
 {
     TestHome home;

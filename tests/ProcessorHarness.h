@@ -18,6 +18,7 @@ struct TestPlayHead : juce::AudioPlayHead
     bool playing = true;
     std::optional<double> bpm = 120.0;
     std::optional<double> ppq = 0.0; // the position when the samples played were 0
+    std::optional<double> movingBpm; // how fast the position moves, when not at bpm
     long long samplesPlayed = 0;
     double sampleRate = 48000.0;
 
@@ -25,7 +26,7 @@ struct TestPlayHead : juce::AudioPlayHead
     {
         if (samplesPlayed == 0)
             return *ppq;
-        return *ppq + (double) samplesPlayed / sampleRate * bpm.value_or (120.0) / 60.0;
+        return *ppq + (double) samplesPlayed / sampleRate * movingBpm.value_or (bpm.value_or (120.0)) / 60.0;
     }
 
     juce::Optional<PositionInfo> getPosition() const override
