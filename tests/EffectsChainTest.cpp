@@ -257,3 +257,33 @@ TEST (EffectsChain, ProcessingBeforePreparingIsSafe)
         ASSERT_TRUE (std::isfinite (x));
     EXPECT_GT (peak (out, 0, out.size()), 0.1f);
 }
+
+TEST (EffectsChain, SwitchedOffInThePlayingSynthItIsAnExactBypass)
+{
+    // The same notes with the effects off and every effect knob turned up,
+    // and with the effects on but set to do nothing: not one sample differs.
+    std::vector<float> out[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        TestHome home;
+        ZQ418Processor p;
+        for (auto* param : p.getParameters())
+            param->setValueNotifyingHost (param->getDefaultValue());
+        setParam (p, "grit", 0.0f);
+        setParam (p, "poly", 1.0f);
+        if (k == 0)
+        {
+            setParam (p, "fx_on", 0.0f);
+            for (auto* id : { "satch", "del_mix", "del_fb", "rev_mix" })
+                setParam (p, id, 10.0f);
+        }
+        else
+        {
+            neutralFx (p);
+        }
+        p.prepareToPlay (48000.0, 512);
+        out[k] = render (p, 48000, 512, { noteOn (100, 48), noteOn (5000, 55, 120), noteOff (20000, 48) }).left;
+    }
+    EXPECT_GT (rms (out[0], 0, out[0].size()), 0.01);
+    EXPECT_EQ (out[0], out[1]);
+}

@@ -33,11 +33,11 @@ struct HostedParam
 };
 
 // What a host must see for a sample of parameters (name, plain range, default).
-const HostedParam sampleParams[] {
-    { "Model", 0, 2, 0 },         { "LFO Rate", 0, 10, 3 },    { "Pulse Width", 0, 10, 5 },
-    { "Cutoff", 0, 10, 6 },       { "Sequencer On", 0, 1, 0 }, { "Mode", 1, 16, 12 },
-    { "Gate", 10, 200, 80 },      { "Division", 0, 14, 3 },    { "Accent Density", 0, 100, 50 },
-    { "Generate", 0, 1, 0 },      { "sec_mixer", 0, 1, 0 },    { "Grit (noise floor)", 0, 1, 1 },
+const HostedParam sampleParams[]{
+    { "Model", 0, 2, 0 },    { "LFO Rate", 0, 10, 3 },    { "Pulse Width", 0, 10, 5 },
+    { "Cutoff", 0, 10, 6 },  { "Sequencer On", 0, 1, 0 }, { "Mode", 1, 16, 12 },
+    { "Gate", 10, 200, 80 }, { "Division", 0, 14, 3 },    { "Accent Density", 0, 100, 50 },
+    { "Generate", 0, 1, 0 }, { "sec_mixer", 0, 1, 0 },    { "Grit (noise floor)", 0, 1, 1 },
     { "Volume", 0, 10, 8 },
 };
 } // namespace
@@ -120,4 +120,120 @@ TEST (HostedPlugin, ProcessesBlocksOfSeveralSizesToFiniteOutput)
         }
         plugin->releaseResources();
     }
+}
+
+namespace
+{
+// The host's transport as the hosted plug-in sees it, moving on per block.
+struct HostPlayHead : juce::AudioPlayHead
+{
+    double bpm = 120.0;
+    double ppq = 0.0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (bpm);
+        info.setPpqPosition (ppq);
+        info.setTimeInSamples ((juce::int64) std::llround (ppq * 60.0 / bpm * 48000.0));
+        return info;
+    }
+};
+
+void setHostedParameter (juce::AudioPluginInstance& plugin, const juce::String& name, float normalised)
+{
+    for (auto* param : plugin.getParameters())
+        if (param->getName (100) == name)
+        {
+            param->setValueNotifyingHost (normalised);
+            return;
+        }
+    ADD_FAILURE() << "no parameter " << name;
+}
+
+struct Heard
+{
+    double rms = 0.0;
+    float peak = 0.0f;
+    bool finite = true;
+};
+
+// Renders seconds of audio in blocks of 512, the MIDI going into the first.
+Heard renderHosted (juce::AudioPluginInstance& plugin, double seconds, juce::MidiBuffer firstBlockMidi,
+                    HostPlayHead* head)
+{
+    const int blockSize = 512;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    Heard heard;
+    double sum = 0.0;
+    long count = 0;
+    const int blocks = (int) (seconds * 48000.0 / blockSize);
+    for (int b = 0; b < blocks; ++b)
+    {
+        buffer.clear();
+        juce::MidiBuffer midi;
+        if (b == 0)
+            midi.swapWith (firstBlockMidi);
+        plugin.processBlock (buffer, midi);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const float x = buffer.getSample (c, i);
+                heard.finite = heard.finite && std::isfinite (x);
+                heard.peak = std::max (heard.peak, std::abs (x));
+                sum += (double) x * x;
+                ++count;
+            }
+        if (head != nullptr)
+            head->ppq += blockSize / 48000.0 * head->bpm / 60.0;
+    }
+    heard.rms = std::sqrt (sum / (double) std::max (1L, count));
+    return heard;
+}
+} // namespace
+
+TEST (HostedPlugin, PlaysASequencedPhraseInTimeWithTheHost)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->enableAllBuses();
+    HostPlayHead head;
+    plugin->setPlayHead (&head);
+    plugin->prepareToPlay (48000.0, 512);
+    setHostedParameter (*plugin, "Sequencer On", 1.0f);
+    setHostedParameter (*plugin, "Grit (noise floor)", 0.0f);
+    // The densest rows, so the phrase is never a run of rests.
+    setHostedParameter (*plugin, "Notes (Density)", 1.0f);
+
+    const auto heard = renderHosted (*plugin, 3.0, {}, &head);
+    EXPECT_TRUE (heard.finite);
+    EXPECT_GT (heard.rms, 0.01);
+    EXPECT_LE (heard.peak, 1.2f);
+
+    // Stopped again (no play head): the sequencer lets go.
+    plugin->setPlayHead (nullptr);
+    renderHosted (*plugin, 0.5, {}, nullptr);
+    const auto after = renderHosted (*plugin, 0.5, {}, nullptr);
+    EXPECT_LT (after.rms, heard.rms * 0.05);
+    plugin->releaseResources();
+}
+
+TEST (HostedPlugin, PlaysAPolyChord)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (48000.0, 512);
+    setHostedParameter (*plugin, "Sequencer On", 0.0f);
+    setHostedParameter (*plugin, "Polyphonic Mode", 1.0f);
+
+    juce::MidiBuffer chord;
+    for (int note : { 48, 52, 55, 59, 62, 67 })
+        chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110), note - 48);
+    const auto heard = renderHosted (*plugin, 1.0, chord, nullptr);
+    EXPECT_TRUE (heard.finite);
+    EXPECT_GT (heard.rms, 0.02);
+    EXPECT_LE (heard.peak, 1.2f);
+    plugin->releaseResources();
 }
