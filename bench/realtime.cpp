@@ -1,0 +1,168 @@
+// Renders fixed scenarios offline through the whole processor, as a host
+// would at 48 kHz, and prints per scenario and block size the real-time
+// factor (seconds of audio per second of CPU time) and the worst block as a
+// fraction of its real-time budget (block length / sample rate).
+
+#include "ZQ418Processor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr double secondsMeasured = 20.0;
+
+struct PlayingHost : juce::AudioPlayHead
+{
+    bool playing = true;
+    double bpm = 120.0;
+    double ppq = 0.0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (playing);
+        info.setBpm (bpm);
+        info.setPpqPosition (ppq);
+        return info;
+    }
+};
+
+void setParam (ZQ418Processor& p, const char* id, float plain)
+{
+    auto* param = p.parameters.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (plain));
+}
+
+void toDefaults (ZQ418Processor& p)
+{
+    for (auto* param : p.getParameters())
+        param->setValueNotifyingHost (param->getDefaultValue());
+}
+
+struct Scenario
+{
+    const char* name;
+    std::function<void (ZQ418Processor&)> setUp; // parameters
+    bool hostPlays;
+    std::vector<int> chord; // struck every second
+};
+
+struct Figures
+{
+    double realTimeFactor, worstBlockFraction;
+};
+
+Figures run (const Scenario& s, int blockSize)
+{
+    ZQ418Processor p;
+    s.setUp (p);
+    p.prepareToPlay (sampleRate, blockSize);
+    PlayingHost host;
+    host.playing = s.hostPlays;
+    p.setPlayHead (&host);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    const int blocksPerSecond = (int) (sampleRate / blockSize);
+
+    auto renderBlocks = [&] (int blocks, double* worst)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            midi.clear();
+            if (!s.chord.empty() && b % blocksPerSecond == 0)
+                for (size_t k = 0; k < s.chord.size(); ++k)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, s.chord[k], (juce::uint8) 100), (int) k);
+
+            const auto start = std::chrono::steady_clock::now();
+            p.processBlock (buffer, midi);
+            const auto end = std::chrono::steady_clock::now();
+            if (worst != nullptr)
+                *worst = std::max (*worst, std::chrono::duration<double> (end - start).count());
+            host.ppq += blockSize / sampleRate * host.bpm / 60.0;
+        }
+    };
+
+    renderBlocks (blocksPerSecond, nullptr); // warm-up: caches, effect fades
+
+    const int blocks = (int) (secondsMeasured * sampleRate / blockSize);
+    double worst = 0.0;
+    const std::clock_t cpuStart = std::clock();
+    renderBlocks (blocks, &worst);
+    const double cpuSeconds = (double) (std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    p.setPlayHead (nullptr);
+
+    const double audioSeconds = blocks * blockSize / sampleRate;
+    return { audioSeconds / std::max (cpuSeconds, 1.0e-9), worst / (blockSize / sampleRate) };
+}
+} // namespace
+
+int main()
+{
+#if !JUCE_WINDOWS
+    // Each processor installs the factory presets into the user's documents
+    // folder; keep that out of the real one.
+    auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zq418-bench", "");
+    home.createDirectory();
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+#endif
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    const std::vector<int> chord{ 40, 47, 52, 56, 59, 64 };
+    auto polyChord = [] (float model)
+    {
+        return [model] (ZQ418Processor& p)
+        {
+            toDefaults (p);
+            setParam (p, "poly", 1.0f);
+            setParam (p, "model", model);
+            setParam (p, "fx_on", 0.0f);
+            setParam (p, "vcf_res", 6.0f);
+        };
+    };
+    const Scenario scenarios[]{
+        { "idle", [] (ZQ418Processor&) {}, false, {} },
+        { "default preset's sequence", [] (ZQ418Processor& p) { setParam (p, "seq_on", 1.0f); }, true, {} },
+        { "six-voice chord, MC-202", polyChord (0.0f), false, chord },
+        { "six-voice chord, Vadazav", polyChord (1.0f), false, chord },
+        { "six-voice chord, TB-303", polyChord (2.0f), false, chord },
+        { "six-voice chord, TB-303, all effects on",
+          [&] (ZQ418Processor& p)
+          {
+              polyChord (2.0f) (p);
+              setParam (p, "fx_on", 1.0f);
+              setParam (p, "satch", 5.0f);
+              setParam (p, "del_mix", 5.0f);
+              setParam (p, "del_fb", 6.0f);
+              setParam (p, "rev_mix", 5.0f);
+          },
+          false, chord },
+    };
+
+    std::printf ("ZQ-418 block processing at %.0f Hz, %.0f s of audio per run\n", sampleRate, secondsMeasured);
+    std::printf ("%-42s %6s %14s %12s\n", "scenario", "block", "real-time x", "worst block");
+    for (const auto& s : scenarios)
+        for (int blockSize : { 512, 64 })
+        {
+            const auto f = run (s, blockSize);
+            std::printf ("%-42s %6d %14.1f %11.2f%%\n", s.name, blockSize, f.realTimeFactor,
+                         100.0 * f.worstBlockFraction);
+            std::fflush (stdout);
+        }
+
+#if !JUCE_WINDOWS
+    home.deleteRecursively();
+#endif
+    return 0;
+}
