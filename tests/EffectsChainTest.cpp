@@ -287,3 +287,58 @@ TEST (EffectsChain, SwitchedOffInThePlayingSynthItIsAnExactBypass)
     EXPECT_GT (rms (out[0], 0, out[0].size()), 0.01);
     EXPECT_EQ (out[0], out[1]);
 }
+
+TEST (EffectsChain, WithSyncTheReverbTimeKnobPicksTheRoomAndTheSizeKnobTheDamping)
+{
+    struct Variant
+    {
+        bool sync;
+        float time, size;
+        double bpm;
+    };
+    struct Case
+    {
+        const char* name;
+        Variant a, b;
+        bool same;
+    };
+    const Case cases[]{
+        { "synced: times rounding to one note length sound alike",
+          { true, 0.0f, 5.0f, 120 },
+          { true, 0.4f, 5.0f, 120 },
+          true },
+        { "free: the same two times differ", { false, 0.0f, 5.0f, 120 }, { false, 0.4f, 5.0f, 120 }, false },
+        { "synced: the size knob sets the damping", { true, 5.0f, 2.0f, 120 }, { true, 5.0f, 8.0f, 120 }, false },
+        { "synced: the tempo changes the room", { true, 5.0f, 5.0f, 120 }, { true, 5.0f, 5.0f, 60 }, false },
+        { "synced: rooms beyond the largest are the largest",
+          { true, 10.0f, 5.0f, 60 },
+          { true, 10.0f, 5.0f, 30 },
+          true },
+    };
+    auto renderVariant = [] (const Variant& v)
+    {
+        TestHome home;
+        ZQ418Processor p;
+        p.prepareToPlay (48000.0, 512);
+        TestPlayHead head;
+        head.bpm = v.bpm;
+        p.setPlayHead (&head);
+        neutralFx (p);
+        setParam (p, "rev_mix", 5.0f);
+        setParam (p, "fx_sync", v.sync ? 1.0f : 0.0f);
+        setParam (p, "rev_time", v.time);
+        setParam (p, "rev_size", v.size);
+        runFx (p, silence (48000));
+        auto out = runFx (p, impulse (48000));
+        p.setPlayHead (nullptr);
+        return out;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto a = renderVariant (c.a);
+        const auto b = renderVariant (c.b);
+        EXPECT_GT (peak (a, 2400, a.size()), 1.0e-4f);
+        EXPECT_EQ (a == b, c.same);
+    }
+}
