@@ -184,10 +184,16 @@ TEST (VoiceAllocation, PortamentoGlidesOnlyOnAHeldVoice)
         render (plainContext (0), rig.voice, 2000);
         if (!c.held)
             rig.noteOff();
+        const double ampLevel = rig.voice.ampEnvelope.level;
+        const double filterLevel = rig.voice.filterEnvelope.level;
         rig.noteOn (60);
         EXPECT_EQ (rig.voice.frequency == rig.voice.targetFrequency, !c.glides)
             << "porta " << c.porta << (c.held ? " held" : " released");
+        // Both envelopes restart their attack from where they stand.
         EXPECT_EQ (rig.voice.ampEnvelope.state, Envelope::State::attack);
+        EXPECT_EQ (rig.voice.filterEnvelope.state, Envelope::State::attack);
+        EXPECT_EQ (rig.voice.ampEnvelope.level, ampLevel);
+        EXPECT_EQ (rig.voice.filterEnvelope.level, filterLevel);
         EXPECT_EQ (rig.voice.timeSinceNoteOn, 0.0);
     }
 }
