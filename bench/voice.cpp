@@ -57,7 +57,7 @@ void voiceSample (benchmark::State& state)
     values.mixAccent = 8.0f;
 
     constexpr int samplesPerStep = 6000;
-    constexpr int notes[] { 45, 57, 45, 52 };
+    constexpr int notes[]{ 45, 57, 45, 52 };
     int sample = 0, step = 0;
     double lfoPhase = 0.0;
     for (auto _ : state)
