@@ -1,9 +1,11 @@
 #pragma once
 
 #include "BankHandover.h"
+#include "BlockControlMapping.h"
 #include "EffectsChain.h"
 #include "Envelope.h"
 #include "ParameterLayout.h"
+#include "HostTransport.h"
 #include "PatternBankStore.h"
 #include "StepSequencer.h"
 #include "Voice.h"
@@ -75,9 +77,18 @@ public:
     // Effects chain on the rendered block (audio thread).
     void processFx (juce::AudioBuffer<float>& buffer);
 
+    // Once per block: the parameters turned into the voices' context and the
+    // block constants; sets every voice's envelopes (audio thread).
+    BlockControls mapBlockControls (double bpm);
+
     // State tree (message thread).
     std::unique_ptr<juce::XmlElement> createStateXml();
     void applyStateXml (const juce::XmlElement& xml);
+
+    // Factory presets and the default sound, from the embedded archive
+    // (message thread, construction).
+    void installFactoryPresets (juce::ZipFile& archive);
+    void applyDefaultPreset (juce::ZipFile& archive);
 
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;

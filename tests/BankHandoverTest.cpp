@@ -134,8 +134,12 @@ TEST (BankHandover, ProcessorStartsWithItsOwnGeneratedBanks)
 
     // Readers get the live store as construction left it.
     EXPECT_TRUE (p->copyNewestBanks() == blobOf (p->patternBanks));
-    // Each instance seeds its generator from the system: the banks differ.
-    EXPECT_FALSE (p->copyNewestBanks() == q->copyNewestBanks());
+    // Both start with the default preset's banks, but each instance seeds
+    // its generator from the system: their next generations differ.
+    EXPECT_TRUE (p->copyNewestBanks() == q->copyNewestBanks());
+    p->patternBanks.generate (0.25f);
+    q->patternBanks.generate (0.25f);
+    EXPECT_FALSE (blobOf (p->patternBanks) == blobOf (q->patternBanks));
 }
 
 TEST (BankHandover, HandedOverBanksAreReadBackBeforeAnyBlockAndPutInForceByTheNext)

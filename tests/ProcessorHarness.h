@@ -1,0 +1,148 @@
+#pragma once
+
+#include "ZQ418Processor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// A host transport under the test's control: each rendered block reports the
+// position of its first sample, then the position moves on by the block. The
+// position is worked out from the samples played, so it does not drift.
+struct TestPlayHead : juce::AudioPlayHead
+{
+    bool hasPosition = true;
+    bool playing = true;
+    std::optional<double> bpm = 120.0;
+    std::optional<double> ppq = 0.0; // the position when the samples played were 0
+    long long samplesPlayed = 0;
+    double sampleRate = 48000.0;
+
+    double currentPpq() const { return *ppq + (double) samplesPlayed / sampleRate * bpm.value_or (120.0) / 60.0; }
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (!hasPosition)
+            return {};
+        PositionInfo info;
+        info.setIsPlaying (playing);
+        if (bpm)
+            info.setBpm (*bpm);
+        if (ppq)
+            info.setPpqPosition (currentPpq());
+        return info;
+    }
+
+    void advance (int samples)
+    {
+        if (playing)
+            samplesPlayed += samples;
+    }
+
+    // The host jumps: the next block starts at this position.
+    void jumpTo (double position)
+    {
+        ppq = position;
+        samplesPlayed = 0;
+    }
+};
+
+// One MIDI message at an absolute sample of a rendering.
+struct TimedMidi
+{
+    int sample;
+    juce::MidiMessage message;
+};
+
+inline TimedMidi noteOn (int sample, int note, int velocity = 100)
+{
+    return { sample, juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity) };
+}
+
+inline TimedMidi noteOff (int sample, int note) { return { sample, juce::MidiMessage::noteOff (1, note) }; }
+
+// Sets a parameter by its plain value, as a host would.
+inline void setParam (ZQ418Processor& p, const char* id, float plain)
+{
+    auto* param = p.parameters.getParameter (id);
+    jassert (param != nullptr);
+    param->setValueNotifyingHost (param->convertTo0to1 (plain));
+}
+
+// Everything a rendering needs, in samples from its start.
+struct Rendering
+{
+    std::vector<float> left, right;
+};
+
+// Renders totalSamples in blocks of blockSize (the last one shorter) with the
+// messages placed in the blocks that hold them.
+inline Rendering render (ZQ418Processor& p, int totalSamples, int blockSize,
+                         const std::vector<TimedMidi>& messages = {}, TestPlayHead* head = nullptr, int numChannels = 2,
+                         const std::function<void (long long firstSample, int numSamples)>& afterBlock = {})
+{
+    Rendering out;
+    out.left.reserve ((size_t) totalSamples);
+    out.right.reserve ((size_t) totalSamples);
+    p.setPlayHead (head);
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    juce::MidiBuffer midi;
+    if (head != nullptr)
+        head->sampleRate = p.currentSampleRate;
+    for (int start = 0; start < totalSamples; start += blockSize)
+    {
+        const int n = std::min (blockSize, totalSamples - start);
+        buffer.setSize (numChannels, n, false, false, true);
+        midi.clear();
+        for (const auto& m : messages)
+            if (m.sample >= start && m.sample < start + n)
+                midi.addEvent (m.message, m.sample - start);
+        p.processBlock (buffer, midi);
+        for (int i = 0; i < n; ++i)
+        {
+            out.left.push_back (buffer.getSample (0, i));
+            out.right.push_back (buffer.getSample (numChannels > 1 ? 1 : 0, i));
+        }
+        if (head != nullptr)
+        {
+            head->sampleRate = p.currentSampleRate;
+            head->advance (n);
+        }
+        if (afterBlock)
+            afterBlock (start, n);
+    }
+    p.setPlayHead (nullptr);
+    return out;
+}
+
+inline double rms (const std::vector<float>& x, size_t from, size_t to)
+{
+    double sum = 0.0;
+    to = std::min (to, x.size());
+    if (to <= from)
+        return 0.0;
+    for (size_t i = from; i < to; ++i)
+        sum += (double) x[i] * x[i];
+    return std::sqrt (sum / (double) (to - from));
+}
+
+inline float peak (const std::vector<float>& x, size_t from, size_t to)
+{
+    float m = 0.0f;
+    to = std::min (to, x.size());
+    for (size_t i = from; i < to; ++i)
+        m = std::max (m, std::abs (x[i]));
+    return m;
+}
+
+// First sample at or after `from` whose magnitude exceeds the threshold, or -1.
+inline long firstAbove (const std::vector<float>& x, float threshold, size_t from = 0)
+{
+    for (size_t i = from; i < x.size(); ++i)
+        if (std::abs (x[i]) > threshold)
+            return (long) i;
+    return -1;
+}
