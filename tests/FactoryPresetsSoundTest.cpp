@@ -39,7 +39,8 @@ Phrase monoPhrase()
     return p;
 }
 
-// Two minor chords and a major one, each held for a second.
+// Two minor chords and a major one, each held for a second, then a full
+// six-note chord played hard.
 Phrase chordPhrase()
 {
     Phrase p;
@@ -50,7 +51,12 @@ Phrase chordPhrase()
             p.messages.push_back (noteOn (at (c * 1.2), n, 95));
             p.messages.push_back (noteOff (at (c * 1.2 + 1.0), n));
         }
-    p.length = at (4.5);
+    for (int n : { 36, 48, 55, 60, 63, 67 })
+    {
+        p.messages.push_back (noteOn (at (3.6), n, 127));
+        p.messages.push_back (noteOff (at (4.6), n));
+    }
+    p.length = at (5.5);
     return p;
 }
 
