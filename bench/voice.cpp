@@ -1,5 +1,7 @@
-// Cost of one voice sample per model at 48 kHz with a note sounding: every
-// oscillator, the filter envelope and some resonance in use, as in a patch.
+// Cost of one voice sample per model at 48 kHz with notes sounding as in an
+// acid line: every oscillator, resonance, the LFO on pitch and cutoff, and a
+// new note (every other one accented) each sixteenth at 120 bpm, so the
+// envelopes and the cutoff move all the time.
 
 #include "Voice.h"
 
@@ -30,11 +32,11 @@ VoiceRenderContext soundingContext (int model)
     c.pulseWidthKnob = 5.0f;
     c.envModAmount = 2.0f;
     c.keyFollow = model == 1 ? 0.0f : 0.5f;
-    c.filterLfoAmount = 0.0f;
+    c.filterLfoAmount = model == 1 ? 0.0f : 0.2f;
     c.resonance = 6.0f;
     c.volume = 0.8f;
     c.lfoValue = 0.0;
-    c.vibratoDepth = 0.0f;
+    c.vibratoDepth = 0.3f;
     return c;
 }
 
@@ -52,12 +54,21 @@ void voiceSample (benchmark::State& state)
     voice.ampEnvelope.setParameters (0.0f, 5.0f, 7.0f, 5.0f, context.sampleRate);
     voice.filterEnvelope.setParameters (0.0f, 5.0f, 7.0f, 5.0f, context.sampleRate);
     prepareVoiceForBlock (voice, model);
-    voiceNoteOn (voice, displayedNote, ageCounter, 45, false, true, values);
+    values.mixAccent = 8.0f;
 
-    // The block processor's LFO moves every sample.
+    constexpr int samplesPerStep = 6000;
+    constexpr int notes[]{ 45, 57, 45, 52 };
+    int sample = 0, step = 0;
     double lfoPhase = 0.0;
     for (auto _ : state)
     {
+        if (sample-- == 0)
+        {
+            sample = samplesPerStep - 1;
+            voiceNoteOn (voice, displayedNote, ageCounter, notes[step % 4], false, step % 2 == 0, values);
+            ++step;
+        }
+        // The block processor's LFO moves every sample.
         lfoPhase += 3.0 / 48000.0;
         if (lfoPhase >= 1.0)
             lfoPhase -= 1.0;

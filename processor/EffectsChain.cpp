@@ -5,6 +5,17 @@
 
 namespace
 {
+// One step of a level's 10 ms approach. With denormals flushed, the step
+// (target - level) * c becomes 0 once the level is within about 1e-35 of
+// its target, and the level would stall there for good: a switched-off
+// effect would leak at that level instead of being off. It lands instead.
+void approach (float& level, float target, float c)
+{
+    level += (target - level) * c;
+    if (std::abs (target - level) < 1.0e-30f)
+        level = target;
+}
+
 // Knob positions of the synced times; halves round away from zero.
 int syncIndex (float knob) { return std::clamp ((int) std::lround (knob), 0, 10); }
 } // namespace
@@ -70,10 +81,10 @@ void ZQ418Processor::processFx (juce::AudioBuffer<float>& buffer)
 
     for (int i = 0; i < numSamples; ++i)
     {
-        levels.saturation += (saturationTarget - levels.saturation) * c;
-        levels.delayMix += (delayMixTarget - levels.delayMix) * c;
-        levels.delayFeedback += (feedbackTarget - levels.delayFeedback) * c;
-        levels.onLevel += (onTarget - levels.onLevel) * c;
+        approach (levels.saturation, saturationTarget, c);
+        approach (levels.delayMix, delayMixTarget, c);
+        approach (levels.delayFeedback, feedbackTarget, c);
+        approach (levels.onLevel, onTarget, c);
 
         float x = left[i];
 

@@ -74,13 +74,31 @@ double modelCutoff (const VoiceRenderContext& ctx, Voice& v, float envB, double 
     return cutoff;
 }
 
+// tan (f x pi / fs) of a cutoff already limited to 0.45 x fs; the limit
+// itself, where high cutoffs sit most of the time, is taken from the memo.
+inline double limitedG (VoiceRenderMemo& memo, double limited, double limit, double fs)
+{
+    return limited == limit ? memo.limitG : std::tan (limited * pi / fs);
+}
+
+void updateRateMemo (VoiceRenderMemo& memo, double fs)
+{
+    if (memo.sampleRate != fs)
+    {
+        memo.sampleRate = fs;
+        memo.limitG = std::tan (0.45 * fs * pi / fs);
+        memo.highPassG = std::tan (55.0 * pi / fs);
+    }
+}
+
 float mc202Ladder (const VoiceRenderContext& ctx, Voice& v, float x, double cutoff, double fs)
 {
     auto& ladder = v.ladder;
     const float u = std::tanh (x * 1.25f) * 0.8f;
 
-    const double fc = std::min (0.45 * fs, atLeast (cutoff, 5.0));
-    const double g = std::tan (fc * pi / fs);
+    const double limit = 0.45 * fs;
+    const double fc = std::min (limit, atLeast (cutoff, 5.0));
+    const double g = limitedG (v.memo, fc, limit, fs);
     ladder.g = g;
 
     // Accent adds up to 2 to the resonance; above 9 the feedback climbs
@@ -119,10 +137,20 @@ float cascadeFilter (const VoiceRenderContext& ctx, Voice& v, float x, double cu
     const bool tb303 = ctx.model == 2;
     const double a = v.smoothedAccent;
 
+    auto& memo = v.memo;
     const float accentResonance = tb303 ? 2.0f * (float) a : 0.0f * (float) a;
     const float r = std::clamp (accentResonance + ctx.resonance, 0.0f, 10.0f);
-    const float peakDb = piecewiseLinear (resonancePoints, tb303 ? tb303PeakDb : vadazavPeakDb, r);
-    const float shelfDb = piecewiseLinear (resonancePoints, tb303 ? tb303ShelfDb : vadazavShelfDb, r);
+    if (!(r == memo.curvesResonance && ctx.model == memo.curvesModel))
+    {
+        const float peakDb = piecewiseLinear (resonancePoints, tb303 ? tb303PeakDb : vadazavPeakDb, r);
+        const float shelfDb = piecewiseLinear (resonancePoints, tb303 ? tb303ShelfDb : vadazavShelfDb, r);
+        memo.peakGain = std::pow (10.0, (double) peakDb / 20.0);
+        memo.shelfGain = std::pow (10.0, (double) shelfDb / 20.0);
+        // Gives back half of the shelf's cut in dB.
+        memo.shelfCompensation = (float) std::pow (10.0, (double) -shelfDb / 40.0);
+        memo.curvesResonance = r;
+        memo.curvesModel = ctx.model;
+    }
 
     const double R = ctx.resonance;
     double f1, f2, Q;
@@ -130,7 +158,12 @@ float cascadeFilter (const VoiceRenderContext& ctx, Voice& v, float x, double cu
     {
         // Accent lifts the cutoff by up to 65 %; the peak sits up to 2.2 octaves above.
         f1 = ((R * 0.45 / 10.0 + 0.2) * a + 1.0) * cutoff;
-        f2 = std::pow (2.0, R / 10.0 * (double) 2.2f) * f1;
+        if (!(ctx.resonance == memo.peakRatioResonance))
+        {
+            memo.peakRatio = std::pow (2.0, R / 10.0 * (double) 2.2f);
+            memo.peakRatioResonance = ctx.resonance;
+        }
+        f2 = memo.peakRatio * f1;
         Q = R * 6.0 / 10.0 + 2.5;
     }
     else
@@ -142,16 +175,16 @@ float cascadeFilter (const VoiceRenderContext& ctx, Voice& v, float x, double cu
 
     const double limit = 0.45 * fs;
     const double B = std::min (limit, atLeast (f1, 5.0));
-    c.stageG[0] = std::tan (B * pi / fs);
-    c.stageG[1] = std::tan (std::min (limit, B * c.poleRatio[0]) * pi / fs);
-    c.stageG[2] = std::tan (std::min (limit, B * c.poleRatio[1]) * pi / fs);
+    c.stageG[0] = limitedG (memo, B, limit, fs);
+    c.stageG[1] = limitedG (memo, std::min (limit, B * c.poleRatio[0]), limit, fs);
+    c.stageG[2] = limitedG (memo, std::min (limit, B * c.poleRatio[1]), limit, fs);
 
     const double D = std::min (limit, atLeast (f2, 20.0));
-    c.svfG = std::tan (D * pi / fs);
+    c.svfG = limitedG (memo, D, limit, fs);
     c.svfR = 1.0 / (Q + Q);
-    c.peakGain = std::pow (10.0, (double) peakDb / 20.0);
-    c.shelfGain = std::pow (10.0, (double) shelfDb / 20.0);
-    c.lowPassG = std::tan (std::min (limit, D * 0.35) * pi / fs);
+    c.peakGain = memo.peakGain;
+    c.shelfGain = memo.shelfGain;
+    c.lowPassG = limitedG (memo, std::min (limit, D * 0.35), limit, fs);
 
     double y = (double) (float) (std::tanh ((double) x * 1.7) / 1.7 * 1.12);
     for (int j = 0; j < 3; ++j)
@@ -192,19 +225,19 @@ float cascadeFilter (const VoiceRenderContext& ctx, Voice& v, float x, double cu
     if (tb303)
     {
         // 55 Hz high-pass: the input minus its one-pole low-pass.
-        const double gh = std::tan (55.0 * pi / fs);
+        const double gh = memo.highPassG;
         const double lowPart = onePole ((double) out2, v.highPassState, gh / (gh + 1.0));
         out2 = (float) ((double) out2 - lowPart);
     }
 
-    // Gives back half of the shelf's cut in dB.
-    return out2 * (float) std::pow (10.0, (double) -shelfDb / 40.0);
+    return out2 * memo.shelfCompensation;
 }
 } // namespace
 
 float filterAndAmplify (const VoiceRenderContext& ctx, Voice& v, float x, float envB, float envA, double lfo)
 {
     const double fs = ctx.sampleRate;
+    updateRateMemo (v.memo, fs);
     const double cutoff = modelCutoff (ctx, v, envB, lfo, fs);
 
     float out = (ctx.model == 1 || ctx.model == 2) ? cascadeFilter (ctx, v, x, cutoff, fs)

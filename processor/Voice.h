@@ -32,6 +32,23 @@ struct CascadeFilterState
     double lowPassG = 0.05;
 };
 
+// Values the renderer would otherwise recompute every sample although their
+// inputs rarely change (the sample rate, the resonance); each is reused only
+// while its inputs are bit for bit the same, so the result is unchanged. A
+// NaN input never matches and is recomputed.
+struct VoiceRenderMemo
+{
+    double sampleRate = 0.0;
+    double limitG = 0.0;    // tan at the 0.45 x fs cutoff limit
+    double highPassG = 0.0; // tan at the TB-303's 55 Hz
+    float peakRatioResonance = -1.0f;
+    double peakRatio = 1.0; // TB-303 peak frequency over the cascade's
+    std::int32_t curvesModel = -1;
+    float curvesResonance = -1.0f;
+    double peakGain = 1.0, shelfGain = 1.0;
+    float shelfCompensation = 1.0f;
+};
+
 // Everything one sounding note needs from sample to sample.
 struct Voice
 {
@@ -56,6 +73,7 @@ struct Voice
     std::int32_t note = -1;
     bool active = false;
     std::int64_t ageStamp = 0;
+    VoiceRenderMemo memo;
 };
 
 // The block's values handed to every voice's sample renderer. All fields but

@@ -114,7 +114,7 @@ TEST (ModelFilters, LadderSelfOscillatesAtItsCutoffAtFullResonance)
     };
     const Case cases[]{ { 300.0, 48000.0, 300.0 },     { 1000.0, 48000.0, 1000.0 },   { 4000.0, 48000.0, 4000.0 },
                         { 12000.0, 48000.0, 12000.0 }, { 30000.0, 48000.0, 21600.0 }, { 1000.0, 96000.0, 1000.0 },
-                        { 30000.0, 44100.0, 19845.0 } };
+                        { 30000.0, 44100.0, 19845.0 }, { 700.0, 48000.0, 700.0 },     { 2500.0, 44100.0, 2500.0 } };
     for (const auto& c : cases)
     {
         auto rig = heldNote (48, c.fs);
@@ -126,7 +126,7 @@ TEST (ModelFilters, LadderSelfOscillatesAtItsCutoffAtFullResonance)
         const auto out = render (ctx, rig.voice, (int) c.fs);
         const double level = rms (out, out.size() / 2);
         EXPECT_GT (level, 0.02) << "cutoff " << c.cutoff << " at " << c.fs;
-        EXPECT_NEAR (signChangeFrequency (out, out.size() / 2, c.fs), c.oscillatesAt, c.oscillatesAt * 0.03)
+        EXPECT_NEAR (signChangeFrequency (out, out.size() / 2, c.fs), c.oscillatesAt, c.oscillatesAt * 0.005)
             << "cutoff " << c.cutoff << " at " << c.fs;
     }
 
@@ -370,5 +370,41 @@ TEST (ModelFilters, NanInTheStateVariableFilterSilencesOneSampleAndClearsIt)
         // It sounds again at once.
         const auto after = render (ctx, rig.voice, 4800);
         EXPECT_GT (rms (after, 2400), 0.5 * rms (render (ctx, twin, 4800), 2400));
+    }
+}
+
+TEST (ModelFilters, ReusedCoefficientsChangeNoSample)
+{
+    juce::ScopedNoDenormals noDenormals;
+    // A voice that keeps its memo and one that forgets it every sample must
+    // render bit for bit the same, through changes of resonance, accent,
+    // sample rate and cutoff (up to the limit and back).
+    for (int model = 0; model < 3; ++model)
+    {
+        auto kept = heldNote (45, sampleRate, 10.0f, true);
+        auto forgotten = kept;
+        auto ctx = plainContext (model);
+        ctx.squareLevel = 0.5f;
+        ctx.envModAmount = 3.0f;
+        for (int block = 0; block < 12; ++block)
+        {
+            ctx.resonance = (float) (block % 4) * 3.3f;
+            ctx.sampleRate = block < 6 ? 48000.0 : 44100.0;
+            ctx.baseCutoff = block % 3 == 0 ? 30000.0 : 300.0 * (block + 1);
+            if (block == 4)
+            {
+                kept.noteOn (52);
+                forgotten.noteOn (52);
+            }
+            prepareVoiceForBlock (kept.voice, model);
+            prepareVoiceForBlock (forgotten.voice, model);
+            for (int i = 0; i < 2000; ++i)
+            {
+                ctx.lfoValue = std::sin (i * 0.01);
+                forgotten.voice.memo = VoiceRenderMemo();
+                ASSERT_EQ (renderVoiceSample (ctx, kept.voice), renderVoiceSample (ctx, forgotten.voice))
+                    << "model " << model << " block " << block << " sample " << i;
+            }
+        }
     }
 }

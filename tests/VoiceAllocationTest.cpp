@@ -184,12 +184,48 @@ TEST (VoiceAllocation, PortamentoGlidesOnlyOnAHeldVoice)
         render (plainContext (0), rig.voice, 2000);
         if (!c.held)
             rig.noteOff();
+        const double ampLevel = rig.voice.ampEnvelope.level;
+        const double filterLevel = rig.voice.filterEnvelope.level;
         rig.noteOn (60);
         EXPECT_EQ (rig.voice.frequency == rig.voice.targetFrequency, !c.glides)
             << "porta " << c.porta << (c.held ? " held" : " released");
+        // Both envelopes restart their attack from where they stand.
         EXPECT_EQ (rig.voice.ampEnvelope.state, Envelope::State::attack);
+        EXPECT_EQ (rig.voice.filterEnvelope.state, Envelope::State::attack);
+        EXPECT_EQ (rig.voice.ampEnvelope.level, ampLevel);
+        EXPECT_EQ (rig.voice.filterEnvelope.level, filterLevel);
         EXPECT_EQ (rig.voice.timeSinceNoteOn, 0.0);
     }
+}
+
+TEST (VoiceAllocation, GlideRunsLinearlyInHertzOnlyOnAHeldVoice)
+{
+    juce::ScopedNoDenormals noDenormals;
+    // "porta" 5: a 0.14 s one-pole from 130.81 Hz to 262.97 Hz in Hz, not in
+    // pitch. Half way in Hz (196.89) after 0.14 x ln 2 s, 1 - 1/e of the way
+    // (214.35) after 0.14 s; a glide in octaves would be at 185.0 and 202.7.
+    const auto ctx = plainContext (2);
+    VoiceRig rig;
+    rig.setEnvelopes (0.0f, 5.0f, 10.0f, 5.0f);
+    rig.values.porta = 5.0f;
+    rig.noteOn (48);
+    render (ctx, rig.voice, 4800);
+    rig.noteOn (60);
+    const auto glide = render (ctx, rig.voice, 24000);
+    auto pitchAt = [&] (double seconds)
+    {
+        const auto centre = (size_t) std::lround (seconds * sampleRate);
+        return measureFrequency (glide, centre - 300, centre + 300, sampleRate);
+    };
+    EXPECT_NEAR (pitchAt (0.14 * std::log (2.0)), 196.89, 1.5);
+    EXPECT_NEAR (pitchAt (0.14), 214.35, 1.5);
+    EXPECT_NEAR (pitchAt (0.45), 262.97 - 132.16 * std::exp (-0.45 / 0.14), 1.0);
+
+    // Released first: the next note starts on its own pitch.
+    rig.noteOff();
+    rig.noteOn (48);
+    const auto jump = render (ctx, rig.voice, 4800);
+    EXPECT_NEAR (measureFrequency (jump, 0, 1200, sampleRate), 130.81, 0.3);
 }
 
 TEST (VoiceAllocation, PortamentoTimeFollowsTheKnob)
