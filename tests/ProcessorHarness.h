@@ -21,7 +21,12 @@ struct TestPlayHead : juce::AudioPlayHead
     long long samplesPlayed = 0;
     double sampleRate = 48000.0;
 
-    double currentPpq() const { return *ppq + (double) samplesPlayed / sampleRate * bpm.value_or (120.0) / 60.0; }
+    double currentPpq() const
+    {
+        if (samplesPlayed == 0)
+            return *ppq;
+        return *ppq + (double) samplesPlayed / sampleRate * bpm.value_or (120.0) / 60.0;
+    }
 
     juce::Optional<PositionInfo> getPosition() const override
     {
