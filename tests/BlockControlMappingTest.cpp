@@ -220,7 +220,7 @@ TEST (BlockControlMapping, EnvelopesFollowModelGateModeAndTheEnvelopeSection)
     // The envelope section off: attack 0, sustain 0 and release 1, whatever
     // the knobs say.
     TestHome home;
-    ZQ418Processor off, reference;
+    ZQ418Processor off;
     mapWith (off,
              { { "model", 2 }, { "vca_mode", 0 }, { "sec_vca", 1 }, { "env_a", 7 }, { "env_s", 8 }, { "env_r", 9 } });
     Envelope expected;
