@@ -1,37 +1,55 @@
-// The audio thread must not touch the heap. This file replaces the global
-// operator new (and, with glibc, malloc and friends, which JUCE's HeapBlock
-// uses directly) for the whole test binary; they count only while the
-// current thread has asked them to, so every other test is unaffected.
+// The audio thread must not touch the heap nor wait on a lock of ours. This
+// file replaces the global operator new (and, with glibc, malloc and friends,
+// which JUCE's HeapBlock uses directly, and pthread_mutex_lock, under every
+// std::mutex and juce::CriticalSection) for the whole test binary; they count
+// only while the current thread has asked them to, so every other test is
+// unaffected.
 #include "ProcessorHarness.h"
 #include "TestHome.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+
+#if defined(__GLIBC__)
+#include <dlfcn.h>
+#include <pthread.h>
+#endif
 
 namespace
 {
-thread_local bool countAllocations = false;
+thread_local bool countCalls = false;
 std::atomic<long> allocationsCounted{ 0 };
+std::atomic<long> locksCounted{ 0 };
 
 void noteAllocation()
 {
-    if (countAllocations)
+    if (countCalls)
         allocationsCounted.fetch_add (1, std::memory_order_relaxed);
 }
 
-// Counts the heap calls of this thread while it lives.
-struct AllocationCounter
+void noteLock()
 {
-    AllocationCounter()
+    if (countCalls)
+        locksCounted.fetch_add (1, std::memory_order_relaxed);
+}
+
+// Counts the heap calls and mutex locks of this thread while it lives.
+struct CallCounter
+{
+    CallCounter()
     {
         allocationsCounted = 0;
-        countAllocations = true;
+        locksCounted = 0;
+        countCalls = true;
     }
-    ~AllocationCounter() { countAllocations = false; }
-    long count() const { return allocationsCounted.load(); }
+    ~CallCounter() { countCalls = false; }
+    long allocations() const { return allocationsCounted.load(); }
+    long locks() const { return locksCounted.load(); }
 };
 } // namespace
 
@@ -58,6 +76,22 @@ extern "C"
     {
         noteAllocation();
         return __libc_realloc (block, size);
+    }
+
+    // The C library's own lock, found once on first use.
+    using MutexLock = int (*) (pthread_mutex_t*);
+    static std::atomic<MutexLock> libraryMutexLock{ nullptr };
+
+    int pthread_mutex_lock (pthread_mutex_t* mutex)
+    {
+        noteLock();
+        auto lock = libraryMutexLock.load();
+        if (lock == nullptr)
+        {
+            lock = reinterpret_cast<MutexLock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+            libraryMutexLock.store (lock);
+        }
+        return lock (mutex);
     }
 }
 #endif
@@ -94,16 +128,25 @@ void operator delete[] (void* block, std::size_t) noexcept { std::free (block); 
 #pragma GCC diagnostic pop
 #endif
 
-TEST (AllocationFree, TheCounterSeesHeapUse)
+TEST (RealtimeSafety, TheCountersSeeHeapUseAndLocks)
 {
-    AllocationCounter counter;
+    std::mutex mutex;
+    juce::CriticalSection section;
+    CallCounter counter;
     auto* vector = new std::vector<int> (100);
     juce::HeapBlock<float> block (100);
     delete vector;
-    EXPECT_GE (counter.count(), 3);
+    EXPECT_GE (counter.allocations(), 3);
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        const juce::ScopedLock sectionLock (section);
+    }
+#if defined(__GLIBC__)
+    EXPECT_EQ (counter.locks(), 2);
+#endif
 }
 
-TEST (AllocationFree, ASecondOfBusyProcessingAllocatesNothing)
+TEST (RealtimeSafety, ASecondOfBusyProcessingAllocatesNothingAndTakesNoLockOfOurs)
 {
     TestHome home;
     ZQ418Processor p;
@@ -132,7 +175,7 @@ TEST (AllocationFree, ASecondOfBusyProcessingAllocatesNothing)
     juce::MidiBuffer midi;
     midi.ensureSize (8192);
 
-    long allocations = 0;
+    long allocations = 0, mostLocksInABlock = 0;
     const int blocks = 48000 / blockSize + 1;
     for (int b = 0; b < blocks; ++b)
     {
@@ -160,13 +203,17 @@ TEST (AllocationFree, ASecondOfBusyProcessingAllocatesNothing)
             head.playing = false;
 
         {
-            AllocationCounter counter;
+            CallCounter counter;
             p.processBlock (buffer, midi);
-            allocations += counter.count();
+            allocations += counter.allocations();
+            mostLocksInABlock = std::max (mostLocksInABlock, counter.locks());
         }
         head.advance (blockSize);
         ASSERT_LE (buffer.getMagnitude (0, blockSize), 1.2f);
     }
     p.setPlayHead (nullptr);
     EXPECT_EQ (allocations, 0);
+    // The one lock on the way is JUCE's own, inside the keyboard state while
+    // the on-screen keyboard's notes are merged.
+    EXPECT_LE (mostLocksInABlock, 1);
 }
