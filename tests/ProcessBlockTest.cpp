@@ -760,3 +760,21 @@ TEST (ProcessBlock, ABlockOfNoSamplesStillTakesProgramChangesAndGeneration)
     EXPECT_NE (p.copyNewestBanks(), before);
     EXPECT_FALSE (p.voices[0].active);
 }
+
+TEST (ProcessBlock, OnScreenKeyboardNotesJoinTheBlockAndPlayAccented)
+{
+    TestHome home;
+    ZQ418Processor p;
+    plainSetup (p);
+    p.keyboardState.noteOn (1, 48, 0.9f);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    // The block's MIDI is left holding the merged note.
+    ASSERT_EQ (midi.getNumEvents(), 1);
+    EXPECT_TRUE ((*midi.begin()).getMessage().isNoteOn());
+    EXPECT_TRUE (p.voices[0].active);
+    EXPECT_EQ (p.voiceNotes[0].load(), 48);
+    EXPECT_FLOAT_EQ (p.voices[0].accentAmount, 0.6f);
+    EXPECT_GT (buffer.getRMSLevel (0, 0, 512), 0.01f);
+}
