@@ -26,8 +26,9 @@ void ZQ418Processor::prepareToPlay (double sampleRate, int maximumExpectedSample
     reverb.setSampleRate (sampleRate);
     reverb.reset();
 
-    for (auto& v : voices)
+    for (size_t i = 0; i < voices.size(); ++i)
     {
+        auto& v = voices[i];
         for (auto& s : v.ladder.stage)
             s = 0.0;
         for (auto& s : v.cascade.stage)
@@ -35,6 +36,16 @@ void ZQ418Processor::prepareToPlay (double sampleRate, int maximumExpectedSample
         v.frequency = v.targetFrequency = 65.41;
         v.note = -1;
         v.active = false;
+
+        // A voice left sustaining would drone on with no key to release it:
+        // every voice starts the new stream silent and free.
+        for (auto* envelope : { &v.ampEnvelope, &v.filterEnvelope })
+        {
+            envelope->state = Envelope::State::idle;
+            envelope->level = 0.0;
+        }
+        v.smoothedGain = 0.0;
+        voiceNotes[i].store (-1);
     }
 
     currentStep = -1;
