@@ -28,7 +28,7 @@ Palette makeMC202()
     p.capBySection[4] = rgb (0x8a8d92);
     p.capBySection[5] = rgb (0x5a9552); // ENV green
     p.capLine = rgb (0x1b1b1b);
-    p.handle = rgb (0x2a2b2e);
+    p.handle = rgb (0xd9d6cc);
     p.led = rgb (0xff3a26);
     p.glass = rgb (0x17394a);
     p.glassEdge = rgb (0x0b1c25);

@@ -217,11 +217,11 @@ void paintKnobFrame (Graphics& g, int skin, int frame)
         sheen.addColour (0.45, Colour (0xffa9acb0));
         g.setGradientFill (sheen);
         g.fillEllipse (cx - rs, cy - rs, rs * 2, rs * 2);
-        for (int ring = 1; ring <= 6; ++ring)
+        for (int ring = 1; ring <= 3; ++ring)
         {
-            const float rr = rs - (float) ring * 2.0f;
-            g.setColour (ring % 2 == 0 ? Colour (0x26ffffff) : Colour (0x1a000000));
-            g.drawEllipse (cx - rr, cy - rr, rr * 2, rr * 2, 0.7f);
+            const float rr = rs - (float) ring * 3.5f;
+            g.setColour (Colour (0x14000000));
+            g.drawEllipse (cx - rr, cy - rr, rr * 2, rr * 2, 0.6f);
         }
         g.setColour (Colour (0x90ffffff));
         g.drawEllipse (cx - rs + 0.6f, cy - rs + 0.6f, rs * 2 - 1.2f, rs * 2 - 1.2f, 0.6f);
