@@ -243,6 +243,13 @@ void sliderSlot (Graphics& g, const Palette& p, int x)
         g.setColour (p.ink.withAlpha (0.85f));
         g.fillRect (x - 2 - len, y, len, 1);
     }
+    // A bevelled escutcheon around the slot.
+    g.setColour (juce::Colours::black.withAlpha (0.18f));
+    g.fillRect (x + 1, slotTop - 2, 8, 1);
+    g.fillRect (x + 1, slotTop - 2, 1, slotBottom - slotTop + 4);
+    g.setColour (juce::Colours::white.withAlpha (0.16f));
+    g.fillRect (x + 1, slotBottom + 2, 9, 1);
+    g.fillRect (x + 9, slotTop - 2, 1, slotBottom - slotTop + 4);
     recess (g, { x + 3, slotTop, 4, slotBottom - slotTop }, p.slot, p.dividerLight);
 }
 
@@ -643,6 +650,15 @@ void paintPanel (juce::Image& image, int skin, const PanelState& st)
     led (g, p, { lfoLight.x, lfoLight.y, lfoLight.w, lfoLight.h }, st.lit);
 
     lowerArea (g, p, skin, st);
+
+    // The plate's own edges: lit along the top and left, shaded at the
+    // bottom and right.
+    g.setColour (juce::Colours::white.withAlpha (0.18f));
+    g.fillRect (0, 0, panelWidth, 1);
+    g.fillRect (0, 0, 1, panelHeight);
+    g.setColour (juce::Colours::black.withAlpha (0.45f));
+    g.fillRect (0, panelHeight - 1, panelWidth, 1);
+    g.fillRect (panelWidth - 1, 0, 1, panelHeight);
 
     screw (g, 9.5f, 9.5f);
     screw (g, 790.5f, 9.5f);
