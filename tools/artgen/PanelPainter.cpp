@@ -359,15 +359,11 @@ void topBar (Graphics& g, const Palette& p, int skin, const PanelState& st)
     const auto& ms = switchDefs[6];
     recess (g, { ms.x - 1, ms.positionY[0] - 1, ms.width + 2, ms.positionY[2] + ms.height - ms.positionY[0] + 2 },
             Colour (0xff050505), Colour (0xff55575b));
+    // Upper, middle and lower position, top to bottom beside the slot.
     const char* names[3] = { "202", "VZ", "303" };
-    const int legendY[3] = { 49, 58, 67 };
     for (int i = 0; i < 3; ++i)
-    {
-        g.setColour (p.topInkDim);
-        g.fillRect (780, ms.positionY[i] + 5, 2, 1);
-        engrave (g, names[i], labelFont (8.5f, 0.0f), { 782, legendY[i] - 5, 18, 10 }, Justification::centredLeft,
-                 p.topInk, juce::Colours::black.withAlpha (0.6f));
-    }
+        engrave (g, names[i], labelFont (8.5f, 0.0f), { 783, 43 + 9 * i, 17, 10 }, Justification::centredLeft, p.topInk,
+                 juce::Colours::black.withAlpha (0.6f));
 }
 
 void sectionContent (Graphics& g, const Palette& p, int skin, int s)
