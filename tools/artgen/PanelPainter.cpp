@@ -503,7 +503,20 @@ void lowerArea (Graphics& g, const Palette& p, int skin, const PanelState& st)
 
     if (sKeys == 0)
     {
-        // Membrane pads: black keys on the upper row, white keys below.
+        // Membrane pads: black keys on the upper row, white keys below, on a
+        // printed keyboard.
+        for (int i = 0; i < numWhiteKeys; ++i)
+        {
+            auto z = whiteKeyRect (0, i);
+            g.setColour (p.keyBed.brighter (0.3f));
+            g.fillRoundedRectangle (juce::Rectangle<float> ((float) z.x, (float) z.y, (float) z.w, (float) z.h), 2.0f);
+        }
+        for (int k = 0; k < numBlackKeys; ++k)
+        {
+            auto z = blackKeyRect (0, k);
+            g.setColour (p.keyBed.darker (0.6f));
+            g.fillRect (z.x, z.y, z.w, z.h);
+        }
         for (int i = 0; i < numWhiteKeys; ++i)
         {
             auto r = whiteKeyLights (0, i).key;
@@ -534,12 +547,25 @@ void lowerArea (Graphics& g, const Palette& p, int skin, const PanelState& st)
                 g.fillEllipse (pad.toFloat().reduced (7.0f));
             }
         }
-        // Printed outline tying the pads into a keyboard.
-        g.setColour (p.whiteKey.withAlpha (0.18f));
-        g.fillRect (62, 483, 678, 1);
     }
     else
     {
+        // A printed keyboard under the buttons: the white keys' zones
+        // lighter, the black keys' darker, so the pads read as keys.
+        for (int i = 0; i < numWhiteKeys; ++i)
+        {
+            auto z = whiteKeyRect (1, i);
+            g.setColour (p.keyBed.brighter (0.35f));
+            g.fillRoundedRectangle (juce::Rectangle<float> ((float) z.x, (float) z.y, (float) z.w, (float) z.h), 2.0f);
+        }
+        for (int k = 0; k < numBlackKeys; ++k)
+        {
+            auto z = blackKeyRect (1, k);
+            g.setColour (juce::Colours::black.withAlpha (0.6f));
+            g.fillRect (z.x + 1, z.y, z.w, z.h + 1);
+            g.setColour (p.keyBed.darker (0.6f));
+            g.fillRect (z.x, z.y, z.w, z.h);
+        }
         for (int i = 0; i < numWhiteKeys; ++i)
         {
             auto lights = whiteKeyLights (1, i);
