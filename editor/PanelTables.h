@@ -32,17 +32,28 @@ struct SliderDef
 
 constexpr int numSliders = 18;
 
+// clang-format off
 constexpr SliderDef sliderDefs[numSliders] = {
-    { 32, "lfo_rate", "LFO RATE", 0, nullptr, nullptr }, { 64, "lfo_delay", "LFO DELAY", 0, nullptr, nullptr },
-    { 120, "vco_mod", "VCO MOD", 1, nullptr, nullptr },  { 155, "porta", "PORTA", -1, nullptr, nullptr },
-    { 188, "pwm", "PWM", 1, "bb_cstep", "CSTEP" },       { 282, "mix_sqr", "SQR", -1, nullptr, nullptr },
-    { 314, "mix_saw", "SAW", -1, nullptr, nullptr },     { 346, "mix_sub", "SUB", 2, "bb_tri", "TRI" },
-    { 378, "mix_acc", "ACC", -1, nullptr, nullptr },     { 434, "vcf_freq", "FREQ", -1, nullptr, nullptr },
-    { 466, "vcf_res", "RES", -1, nullptr, nullptr },     { 498, "vcf_env", "ENV", -1, nullptr, nullptr },
-    { 530, "vcf_mod", "MOD", 3, "bb_drive", "DRIVE" },   { 562, "vcf_kybd", "KYBD", 3, "bb_dist", "DIST" },
-    { 665, "env_a", "A", 5, nullptr, nullptr },          { 697, "env_d", "D", -1, nullptr, nullptr },
-    { 729, "env_s", "S", 5, nullptr, nullptr },          { 761, "env_r", "R", 5, nullptr, nullptr },
+    { 32, "lfo_rate", "LFO RATE", 0, nullptr, nullptr },
+    { 64, "lfo_delay", "LFO DELAY", 0, nullptr, nullptr },
+    { 120, "vco_mod", "VCO MOD", 1, nullptr, nullptr },
+    { 155, "porta", "PORTA", -1, nullptr, nullptr },
+    { 188, "pwm", "PWM", 1, "bb_cstep", "CSTEP" },
+    { 282, "mix_sqr", "SQR", -1, nullptr, nullptr },
+    { 314, "mix_saw", "SAW", -1, nullptr, nullptr },
+    { 346, "mix_sub", "SUB", 2, "bb_tri", "TRI" },
+    { 378, "mix_acc", "ACC", -1, nullptr, nullptr },
+    { 434, "vcf_freq", "FREQ", -1, nullptr, nullptr },
+    { 466, "vcf_res", "RES", -1, nullptr, nullptr },
+    { 498, "vcf_env", "ENV", -1, nullptr, nullptr },
+    { 530, "vcf_mod", "MOD", 3, "bb_drive", "DRIVE" },
+    { 562, "vcf_kybd", "KYBD", 3, "bb_dist", "DIST" },
+    { 665, "env_a", "A", 5, nullptr, nullptr },
+    { 697, "env_d", "D", -1, nullptr, nullptr },
+    { 729, "env_s", "S", 5, nullptr, nullptr },
+    { 761, "env_r", "R", 5, nullptr, nullptr },
 };
+// clang-format on
 
 constexpr int sliderCapWidth = 10;
 constexpr int sliderCapHeight = 19;
@@ -66,14 +77,26 @@ struct KnobDef
 
 constexpr int numKnobs = 16;
 
+// clang-format off
 constexpr KnobDef knobDefs[numKnobs] = {
-    { 134, 351, "seq_mode", "MODE" },     { 184, 351, "seq_notes", "NOTES" },   { 234, 351, "seq_length", "LENGTH" },
-    { 284, 351, "seq_gate", "GATE" },     { 334, 351, "seq_div", "DIV" },       { 384, 351, "seq_accent", "ACCENT" },
-    { 434, 351, "seq_slide", "SLIDE" },   { 484, 351, "seq_key", "KEY" },       { 608, 351, "satch", "SATCH" },
-    { 658, 351, "del_time", "DEL TIME" }, { 708, 351, "del_fb", "DEL FB" },     { 758, 351, "del_mix", "DEL MIX" },
-    { 608, 410, "rev_time", "REV TIME" }, { 658, 410, "rev_size", "REV SIZE" }, { 708, 410, "rev_mix", "REV MIX" },
+    { 134, 351, "seq_mode", "MODE" },
+    { 184, 351, "seq_notes", "NOTES" },
+    { 234, 351, "seq_length", "LENGTH" },
+    { 284, 351, "seq_gate", "GATE" },
+    { 334, 351, "seq_div", "DIV" },
+    { 384, 351, "seq_accent", "ACCENT" },
+    { 434, 351, "seq_slide", "SLIDE" },
+    { 484, 351, "seq_key", "KEY" },
+    { 608, 351, "satch", "SATCH" },
+    { 658, 351, "del_time", "DEL TIME" },
+    { 708, 351, "del_fb", "DEL FB" },
+    { 758, 351, "del_mix", "DEL MIX" },
+    { 608, 410, "rev_time", "REV TIME" },
+    { 658, 410, "rev_size", "REV SIZE" },
+    { 708, 410, "rev_mix", "REV MIX" },
     { 758, 410, "volume", "VOLUME" },
 };
+// clang-format on
 
 constexpr int knobSize = 40;
 constexpr int knobFrames = 16;
@@ -95,6 +118,7 @@ struct SwitchDef
 
 constexpr int numSwitches = 7;
 
+// clang-format off
 constexpr SwitchDef switchDefs[numSwitches] = {
     { 213, 189, 10, 12, 213, { 189, 197, 205 }, 3, "pwm_src", 1 },
     { 612, 189, 10, 12, 612, { 189, 205, 0 }, 2, "vca_mode", 4 },
@@ -104,6 +128,7 @@ constexpr SwitchDef switchDefs[numSwitches] = {
     { 509, 341, 9, 10, 509, { 341, 351, 0 }, 2, "seq_minor_sw", -1 },
     { 769, 46, 10, 12, 769, { 46, 50, 55 }, 3, "model_sw", -1 },
 };
+// clang-format on
 
 constexpr int switchHitMargin = 3;
 
@@ -118,11 +143,16 @@ struct SectionDef
 
 constexpr int numSections = 6;
 
+// clang-format off
 constexpr SectionDef sectionDefs[numSections] = {
-    { 78, 107, 15, 18, 8, 100, 89, 170, "sec_lfo", 0 },       { 236, 107, 15, 18, 98, 100, 158, 170, "sec_vco", 1 },
-    { 395, 107, 15, 18, 257, 100, 161, 170, "sec_mixer", 2 }, { 572, 107, 15, 18, 419, 100, 169, 170, "sec_vcf", 3 },
-    { 610, 140, 15, 18, 586, 100, 59, 170, "sec_vca", 4 },    { 777, 107, 15, 18, 646, 100, 146, 170, "sec_env", 5 },
+    { 78, 107, 15, 18, 8, 100, 89, 170, "sec_lfo", 0 },
+    { 236, 107, 15, 18, 98, 100, 158, 170, "sec_vco", 1 },
+    { 395, 107, 15, 18, 257, 100, 161, 170, "sec_mixer", 2 },
+    { 572, 107, 15, 18, 419, 100, 169, 170, "sec_vcf", 3 },
+    { 610, 140, 15, 18, 586, 100, 59, 170, "sec_vca", 4 },
+    { 777, 107, 15, 18, 646, 100, 146, 170, "sec_env", 5 },
 };
+// clang-format on
 
 constexpr int sectionSplitY = 158; // header strip above, body from here down
 
@@ -141,9 +171,15 @@ enum PanelButton
 
 constexpr int numPanelButtons = 5;
 
+// clang-format off
 constexpr Rect panelButtons[numPanelButtons] = {
-    { 684, 34, 70, 44 }, { 645, 40, 27, 13 }, { 645, 60, 27, 13 }, { 23, 384, 68, 38 }, { 11, 459, 34, 57 },
+    { 684, 34, 70, 44 }, // PRESETS
+    { 645, 40, 27, 13 }, // upper arrow beside the LCD
+    { 645, 60, 27, 13 }, // lower arrow
+    { 23, 384, 68, 38 }, // RANDOMIZE
+    { 11, 459, 34, 57 }, // GRAB MIDI
 };
+// clang-format on
 
 // ------------------------------------------------------------- POLY badge
 constexpr Rect polyClickBox{ 588, 48, 33, 15 };
@@ -276,14 +312,26 @@ struct SheetInfo
     bool hasAlpha;
 };
 
+// clang-format off
 constexpr SheetInfo sheetInfo[numSheets] = {
-    { "base202.png", 800, 540, false },    { "active202.png", 800, 540, true }, { "caps.png", 800, 540, true },
-    { "capstop.png", 800, 540, true },     { "base303.png", 800, 540, false },  { "active303.png", 800, 540, false },
-    { "overlay303.png", 800, 540, false }, { "knobs202.png", 320, 80, false },  { "knobs303.png", 320, 80, false },
-    { "kaomoji.png", 47, 400, true },      { "bbskin.png", 800, 540, true },    { "bbstates.png", 800, 540, true },
-    { "bbopen.png", 800, 540, false },     { "bbctrl.png", 800, 540, true },    { "bbknob.png", 320, 80, false },
+    { "base202.png", 800, 540, false },
+    { "active202.png", 800, 540, true },
+    { "caps.png", 800, 540, true },
+    { "capstop.png", 800, 540, true },
+    { "base303.png", 800, 540, false },
+    { "active303.png", 800, 540, false },
+    { "overlay303.png", 800, 540, false },
+    { "knobs202.png", 320, 80, false },
+    { "knobs303.png", 320, 80, false },
+    { "kaomoji.png", 47, 400, true },
+    { "bbskin.png", 800, 540, true },
+    { "bbstates.png", 800, 540, true },
+    { "bbopen.png", 800, 540, false },
+    { "bbctrl.png", 800, 540, true },
+    { "bbknob.png", 320, 80, false },
     { "pbv2.png", 99, 30, true },
 };
+// clang-format on
 
 struct SkinSheets
 {
@@ -291,11 +339,13 @@ struct SkinSheets
     int capRow;
 };
 
+// clang-format off
 constexpr SkinSheets skinSheets[numSkins] = {
     { base202, active202, sheetNone, sheetNone, capstop, caps, knobs202, capRowMC202 },
     { bbskin, bbstates, bbopen, bbopen, bbctrl, bbctrl, bbknob, capRowOther },
     { base303, active303, active303, overlay303, active303, active303, knobs303, capRowOther },
 };
+// clang-format on
 
 // ------------------------------------------------------------ LCD texts
 constexpr const char* divisionTexts[15] = { "1/32t", "1/32", "1/16t", "1/16", "1/8t", "1/8", "1/4t", "3/16",
