@@ -1,5 +1,26 @@
 #include "ZQ418Processor.h"
 
 int ZQ418Processor::findVoiceForNote (int note) { return ::findVoiceForNote (voices, note); }
-void ZQ418Processor::voiceNoteOn (int, int, bool, bool) {}
-void ZQ418Processor::voiceNoteOff (int) {}
+
+void ZQ418Processor::voiceNoteOn (int voiceIndex, int note, bool slide, bool accent)
+{
+    if (voiceIndex < 0 || voiceIndex >= numVoices)
+        return;
+
+    NoteOnValues values;
+    values.porta = getRawParameter (ParamIds::porta);
+    values.model = getRawParameter (ParamIds::model);
+    values.mixAccent = getRawParameter (ParamIds::mixAcc);
+    values.sampleRate = currentSampleRate;
+
+    ::voiceNoteOn (voices[(size_t) voiceIndex], voiceNotes[(size_t) voiceIndex], noteAgeCounter, note, slide, accent,
+                   values);
+}
+
+void ZQ418Processor::voiceNoteOff (int voiceIndex)
+{
+    if (voiceIndex < 0 || voiceIndex >= numVoices)
+        return;
+
+    ::voiceNoteOff (voices[(size_t) voiceIndex], voiceNotes[(size_t) voiceIndex]);
+}

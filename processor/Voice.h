@@ -11,7 +11,7 @@ inline constexpr int numVoices = 6;
 // Four-pole zero-delay ladder of the MC-202 model.
 struct LadderFilterState
 {
-    double stage[4] { 0.0, 0.0, 0.0, 0.0 };
+    double stage[4]{ 0.0, 0.0, 0.0, 0.0 };
     double g = 0.1;
     double k = 0.0;
     double gainCompensation = 1.0;
@@ -20,10 +20,10 @@ struct LadderFilterState
 // Three-pole cascade with resonance peak and low shelf (TB-303, Vadazav).
 struct CascadeFilterState
 {
-    double stage[3] { 0.0, 0.0, 0.0 };
-    double stageG[3] { 0.1, 0.1, 0.1 };
-    double poleRatio[2] { 1.0, 1.0e6 };
-    double bandPass[2] { 0.0, 0.0 };
+    double stage[3]{ 0.0, 0.0, 0.0 };
+    double stageG[3]{ 0.1, 0.1, 0.1 };
+    double poleRatio[2]{ 1.0, 1.0e6 };
+    double bandPass[2]{ 0.0, 0.0 };
     double lowPass = 0.0;
     double svfG = 0.1;
     double svfR = 0.11;
@@ -58,43 +58,47 @@ struct Voice
     std::int64_t ageStamp = 0;
 };
 
-
 // The block's values handed to every voice's sample renderer. All fields but
 // lfoValue and baseCutoff are constant for the block; those two are updated
 // by the block processor every sample.
 struct VoiceRenderContext
 {
-    double sampleRate = 48000.0;    // the processor's current sample rate, Hz
-    double baseCutoff = 0.0;        // the smoothed base cutoff of the model, Hz
-    double lfoDelaySeconds = 0.0;   // delay after a retrigger before the LFO fades in
-    double lfoValue = 0.0;          // the LFO triangle at this sample, -1..+1
-    float vibratoDepth = 0.0f;      // semitones at an LFO value of +-1
-    double manualPulseWidth = 0.5;  // duty cycle of the "MAN" source
-    float pulseWidthKnob = 5.0f;    // plain "pwm", 0..10
+    double sampleRate = 48000.0;       // the processor's current sample rate, Hz
+    double baseCutoff = 0.0;           // the smoothed base cutoff of the model, Hz
+    double lfoDelaySeconds = 0.0;      // delay after a retrigger before the LFO fades in
+    double lfoValue = 0.0;             // the LFO triangle at this sample, -1..+1
+    float vibratoDepth = 0.0f;         // semitones at an LFO value of +-1
+    double manualPulseWidth = 0.5;     // duty cycle of the "MAN" source
+    float pulseWidthKnob = 5.0f;       // plain "pwm", 0..10
     std::int32_t pulseWidthSource = 1; // 0 LFO, 1 MAN, 2 ENV
-    std::int32_t subType = 0;       // 0 one octave down, 1 two, 2 two at 25 %
-    std::int32_t model = 0;         // 0 MC-202, 1 Vadazav, 2 TB-303
-    float sawLeak = 0.0f;           // share of the saw added to the square path
+    std::int32_t subType = 0;          // 0 one octave down, 1 two, 2 two at 25 %
+    std::int32_t model = 0;            // 0 MC-202, 1 Vadazav, 2 TB-303
+    float sawLeak = 0.0f;              // share of the saw added to the square path
     float sawLevel = 0.0f;
     float squareLevel = 1.0f;
     bool isVadazav = false;
     float triangleLevel = 0.0f;
     float subLevel = 0.0f;
     float drive = 0.0f;
-    float envModAmount = 0.0f;      // octaves per unit of filter envelope
+    float envModAmount = 0.0f; // octaves per unit of filter envelope
     float filterLfoAmount = 0.0f;
     float keyFollow = 1.0f;
     float cutoffStep = 0.0f;
-    float resonance = 0.0f;         // plain "vcf_res", 0..10
+    float resonance = 0.0f; // plain "vcf_res", 0..10
     float distortion = 0.0f;
     float volume = 0.8f;
 };
 
-// A voice that is released, silent and faded out; the block skips it.
+// A voice that is released, silent and faded out. The block renders exactly
+// the voices that are not free, so a voice is never left unrendered and
+// unfreeable at the same time.
 bool isVoiceFree (const Voice& voice);
 
 // Band-limited pulse: +1 for the first w of the period, -1 after it.
 float polyBlepPulse (double phase, double phaseIncrement, double width);
+
+// Band-limited saw, 2p - 1 with the wrap corrected.
+float polyBlepSaw (double phase, double phaseIncrement);
 
 // One output sample of one voice; advances its phases, envelopes and filters.
 float renderVoiceSample (const VoiceRenderContext& context, Voice& voice);
@@ -102,5 +106,31 @@ float renderVoiceSample (const VoiceRenderContext& context, Voice& voice);
 // Once per block and voice: state guards, pole ratios and the pitch check.
 void prepareVoiceForBlock (Voice& voice, int model);
 
+// Puts every voice value that is not finite back to its resting value, so a
+// voice poisoned by a NaN recovers instead of rendering silence for ever.
+void resetNonFiniteVoiceState (Voice& voice);
+
 // Poly allocation: the voice holding this note, else a free one, else the oldest.
 int findVoiceForNote (const std::array<Voice, numVoices>& voices, int note);
+
+// Pitch of a MIDI note in Hz, with the stretch tuning (flat below note 48,
+// sharp above it).
+double noteFrequency (int note);
+
+// The parameter values a note-on reads, current at the note-on.
+struct NoteOnValues
+{
+    float porta = 0.0f;     // plain "porta", 0..10
+    float model = 0.0f;     // plain "model", 0..2
+    float mixAccent = 0.0f; // plain "mix_acc", 0..10
+    double sampleRate = 48000.0;
+};
+
+// Starts or retunes a voice; a slide onto a held voice is legato. The age
+// counter stamps the voice, and displayedNote (the voice's voiceNotes entry)
+// tells the window which key to light.
+void voiceNoteOn (Voice& voice, std::atomic<std::int32_t>& displayedNote, std::int64_t& noteAgeCounter, int note,
+                  bool slide, bool accent, const NoteOnValues& values);
+
+// Releases a voice unconditionally; harmless on a voice that is not held.
+void voiceNoteOff (Voice& voice, std::atomic<std::int32_t>& displayedNote);
