@@ -570,14 +570,14 @@ void lowerArea (Graphics& g, const Palette& p, int skin, const PanelState& st)
         {
             auto lights = whiteKeyLights (1, i);
             Rectangle<int> key (lights.key.x, lights.key.y, lights.key.w, lights.key.h);
-            raised (g, key, st.lit ? p.whiteKey.interpolatedWith (p.keyLight, 0.35f) : p.whiteKey, 2.0f);
+            raised (g, key, st.lit ? p.whiteKey.interpolatedWith (p.keyLight, 0.5f) : p.whiteKey, 2.0f);
             dotLed (g, p, { lights.dot.x, lights.dot.y, lights.dot.w, lights.dot.h }, st.lit);
         }
         for (int k = 0; k < numBlackKeys; ++k)
         {
             auto lights = blackKeyLights (1, k);
             Rectangle<int> key (lights.key.x, lights.key.y, lights.key.w, lights.key.h);
-            raised (g, key, st.lit ? p.blackKey.interpolatedWith (p.keyLight, 0.35f) : p.blackKey, 2.0f);
+            raised (g, key, st.lit ? p.blackKey.interpolatedWith (p.keyLight, 0.6f) : p.blackKey, 2.0f);
             dotLed (g, p, { lights.dot.x, lights.dot.y, lights.dot.w, lights.dot.h }, st.lit);
         }
         // Octave marks under the C keys.
