@@ -8,3 +8,23 @@ struct FxLevels
     float delayFeedback = 0.0f;
     float onLevel = 0.0f;
 };
+
+// The saturation's drive and make-up gain over its knob (0..10).
+namespace SaturationCurves
+{
+inline constexpr float knobX[]{ 0.0f, 2.0f, 4.0f, 6.0f, 8.0f, 10.0f };
+inline constexpr float gainY[]{ 1.0f, 3.5f, 9.0f, 14.0f, 18.0f, 22.0f };
+inline constexpr float makeupY[]{ 1.0f, 0.6f, 0.38f, 0.3f, 0.27f, 0.26f };
+} // namespace SaturationCurves
+
+// Delay time in seconds for a "del_time" knob: a synced note length at the
+// tempo, or 0.02 s to 0.92 s free running.
+double delayTimeSeconds (float knob, bool sync, double tempo);
+
+// Delay in samples as the delay line is given it: at least 1, at most 1.9 s
+// and the line's capacity; a time that is not a number gives 1.
+float delaySamplesFor (double seconds, double sampleRate, int capacity);
+
+// Room size of the reverb with sync on: the synced time at the tempo mapped
+// onto 0.1..1.
+float syncedRoomSize (float timeKnob, double tempo);

@@ -1,6 +1,129 @@
 #include "ZQ418Processor.h"
 
-void ZQ418Processor::getStateInformation (juce::MemoryBlock&) {}
-void ZQ418Processor::setStateInformation (const void*, int) {}
-std::unique_ptr<juce::XmlElement> ZQ418Processor::createStateXml() { return parameters.copyState().createXml(); }
-void ZQ418Processor::applyStateXml (const juce::XmlElement&) {}
+#include <cmath>
+#include <cstring>
+#include <set>
+
+namespace
+{
+const juce::Identifier idProperty{ "id" };
+const juce::Identifier valueProperty{ "value" };
+const juce::Identifier banksAttribute{ "banks" };
+const juce::Identifier uiScaleAttribute{ "ui_scale" };
+// Only in the host's chunk: preset files never carry it.
+const juce::Identifier programAttribute{ "program" };
+
+// The value as the parameter tree will read it (text converted through var to
+// float). Text that overflows a float counts as not finite too.
+bool holdsFiniteValue (const juce::var& value)
+{
+    const double asDouble = value;
+    const float asFloat = value;
+    return std::isfinite (asDouble) && std::isfinite (asFloat);
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> ZQ418Processor::createStateXml()
+{
+    auto xml = parameters.copyState().createXml();
+    if (xml == nullptr)
+        return nullptr;
+
+    const auto banks = copyNewestBanks();
+    xml->setAttribute (banksAttribute, juce::Base64::toBase64 (banks.data(), banks.size()));
+    xml->setAttribute (uiScaleAttribute, (int) uiScalePercent);
+    return xml;
+}
+
+void ZQ418Processor::applyStateXml (const juce::XmlElement& xml)
+{
+    auto tree = juce::ValueTree::fromXml (xml);
+    if (!tree.isValid())
+        return;
+
+    // The parameter tree connects each parameter to the last child naming it,
+    // whatever the child's type; mirror that to find who is named.
+    std::set<juce::String> named;
+    for (auto child : tree)
+    {
+        const auto id = child.getProperty (idProperty).toString();
+        if (parameters.getParameter (id) == nullptr)
+            continue;
+
+        named.insert (id);
+
+        // A damaged project or shared preset must never put NaN or infinity
+        // into a parameter: such a value counts as missing (the default).
+        if (child.hasProperty (valueProperty) && !holdsFiniteValue (child.getProperty (valueProperty)))
+            child.removeProperty (valueProperty, nullptr);
+    }
+
+    // A parameter the state does not name keeps its value. The parameter tree
+    // itself would reset it to its default, so it gets a child carrying the
+    // value it has now; that child is saved with it, so the value survives a
+    // later save and reload as well.
+    for (auto* param : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
+        if (ranged == nullptr || named.count (ranged->paramID) != 0)
+            continue;
+
+        juce::ValueTree child ("PARAM");
+        child.setProperty (idProperty, ranged->paramID, nullptr);
+        if (auto* raw = parameters.getRawParameterValue (ranged->paramID))
+            child.setProperty (valueProperty, raw->load(), nullptr);
+        tree.appendChild (child, nullptr);
+    }
+
+    parameters.replaceState (tree);
+
+    uiScalePercent = juce::jlimit (50, 200, xml.getIntAttribute (uiScaleAttribute, uiScalePercent));
+
+    if (xml.hasAttribute (banksAttribute))
+    {
+        juce::MemoryOutputStream decoded;
+        if (juce::Base64::convertFromBase64 (decoded, xml.getStringAttribute (banksAttribute))
+            && decoded.getDataSize() == std::tuple_size<PatternBankBlob>::value)
+        {
+            PatternBankBlob blob;
+            std::memcpy (blob.data(), decoded.getData(), blob.size());
+            submitBanks (blob);
+        }
+    }
+}
+
+void ZQ418Processor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto xml = createStateXml();
+    if (xml == nullptr)
+        return;
+
+    // The project remembers which program was current, so that a host that
+    // re-sends its program selection after restoring finds it current and
+    // does not load that preset file over the restored sound.
+    xml->setAttribute (programAttribute, (int) currentProgram.load());
+    copyXmlToBinary (*xml, destData);
+}
+
+void ZQ418Processor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr)
+        return;
+
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    const bool hasProgram = xml->hasAttribute (programAttribute);
+    const int program = xml->getIntAttribute (programAttribute);
+    xml->removeAttribute (programAttribute);
+
+    applyStateXml (*xml);
+
+    // A program change requested before the restore must not land on top of
+    // the restored sound.
+    pendingProgram.store (-1);
+    cancelPendingUpdate();
+    if (hasProgram)
+        currentProgram.store (juce::jlimit (0, getNumPrograms() - 1, program));
+}

@@ -1,5 +1,6 @@
 #include "ZQ418Processor.h"
 
+#include "BinaryData.h"
 #include "ZQ418Editor.h"
 
 #include <cmath>
@@ -10,6 +11,29 @@ ZQ418Processor::ZQ418Processor()
 {
     for (auto& n : voiceNotes)
         n.store (-1);
+
+    // Every instance starts from its own random banks; readers see them
+    // until a state hands others over.
+    patternBanks.rng.seed (systemRandomSeed());
+    patternBanks.generate (0.25f);
+    publishLiveBanks();
+
+    // The archive is read in place; it lives only for these two steps.
+    {
+        juce::MemoryInputStream archiveData (BinaryData::presets_zip, (size_t) BinaryData::presets_zipSize, false);
+        juce::ZipFile archive (archiveData);
+        installFactoryPresets (archive);
+        applyDefaultPreset (archive);
+    }
+
+    // No audio runs during construction, so banks handed over by a state
+    // applied above go straight into the live store.
+    takeHandedOverBanks();
+    publishLiveBanks();
+
+    // A host may process before it prepares: the delay line then already
+    // has its channels, at the rate and block size we assume until then.
+    delayLine.prepare ({ 48000.0, 512, 2 });
 }
 
 ZQ418Processor::~ZQ418Processor() = default;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "BankHandover.h"
+#include "BlockControlMapping.h"
 #include "EffectsChain.h"
 #include "Envelope.h"
 #include "ParameterLayout.h"
+#include "HostTransport.h"
 #include "PatternBankStore.h"
 #include "StepSequencer.h"
 #include "Voice.h"
@@ -61,13 +64,31 @@ public:
     // in force from its next block; read one whole copy of the newest banks.
     void submitBanks (const PatternBankBlob& blob);
     PatternBankBlob copyNewestBanks() const;
+    // Audio thread, at the start of every block: put the newest handed-over
+    // blob in force (true when there was one).
+    bool takeHandedOverBanks() noexcept;
+    // Audio thread, at the end of every block: publish the live store for
+    // the message-side readers.
+    void publishLiveBanks() noexcept;
+    // Audio thread: new banks from the generator (built-in chance 0.25), and
+    // every step record back to "not played".
+    void regenerateBanks();
 
     // Effects chain on the rendered block (audio thread).
     void processFx (juce::AudioBuffer<float>& buffer);
 
+    // Once per block: the parameters turned into the voices' context and the
+    // block constants; sets every voice's envelopes (audio thread).
+    BlockControls mapBlockControls (double bpm);
+
     // State tree (message thread).
     std::unique_ptr<juce::XmlElement> createStateXml();
     void applyStateXml (const juce::XmlElement& xml);
+
+    // Factory presets and the default sound, from the embedded archive
+    // (message thread, construction).
+    void installFactoryPresets (juce::ZipFile& archive);
+    void applyDefaultPreset (juce::ZipFile& archive);
 
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
@@ -81,6 +102,7 @@ public:
     std::int64_t noteAgeCounter = 0;
     double mixGain = 1.0;
     PatternBankStore patternBanks;
+    BankHandover bankHandover;
     juce::Random noiseRandom;
     double currentSampleRate = 48000.0;
     double lfoPhase = 0.0;

@@ -1,0 +1,311 @@
+#include "BankHandover.h"
+#include "TestHome.h"
+#include "ZQ418Processor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+PatternBankBlob blobOf (const PatternBankStore& store)
+{
+    PatternBankBlob blob{};
+    store.writeTo (blob.data());
+    return blob;
+}
+
+// Banks that differ in every region of the blob: a generated store.
+PatternBankBlob generatedBlob (std::uint32_t seed)
+{
+    auto store = std::make_unique<PatternBankStore>();
+    store->rng.seed (seed);
+    store->generate (0.25f);
+    return blobOf (*store);
+}
+
+// A blob with one byte value everywhere: a torn copy of two of them shows at once.
+PatternBankBlob uniformBlob (std::uint8_t value)
+{
+    PatternBankBlob blob{};
+    blob.fill (value);
+    blob[2048] = 1; // flags read back as 0 or 1
+    for (size_t i = 2049; i < blob.size(); ++i)
+        blob[i] = value != 0 ? 1 : 0;
+    return blob;
+}
+} // namespace
+
+TEST (BankHandover, ReadersSeeTheNewestBanksAtEveryStage)
+{
+    // Blob ids: 0 the banks published first, 1 and 2 handed over,
+    // 3 what the live store holds after a generation.
+    const PatternBankBlob blobs[]{ generatedBlob (10), generatedBlob (11), generatedBlob (12), {} };
+
+    struct Step
+    {
+        const char* action;
+        int newest;
+        int live;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[]{
+        { "nothing handed over", { { "take", 0, 0 }, { "publish", 0, 0 } } },
+        { "handed over, read before any block", { { "submit1", 1, 0 }, { "submit2", 2, 0 } } },
+        { "newer replaces older before the block",
+          { { "submit1", 1, 0 }, { "submit2", 2, 0 }, { "take", 2, 2 }, { "publish", 2, 2 }, { "take", 2, 2 } } },
+        { "taken but not yet published is still the newest",
+          { { "submit1", 1, 0 }, { "take", 1, 1 }, { "generate", 1, 3 }, { "publish", 3, 3 } } },
+        { "handed over during a block wins over that block's publication",
+          { { "submit1", 1, 0 },
+            { "take", 1, 1 },
+            { "submit2", 2, 1 },
+            { "publish", 2, 1 },
+            { "take", 2, 2 },
+            { "publish", 2, 2 } } },
+        { "generation after a load replaces it",
+          { { "submit2", 2, 0 }, { "take", 2, 2 }, { "publish", 2, 2 }, { "generate", 2, 3 }, { "publish", 3, 3 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto handover = std::make_unique<BankHandover>();
+        auto live = std::make_unique<PatternBankStore>();
+        live->readFrom (blobs[0].data());
+        handover->publish (*live);
+
+        auto generated = std::make_unique<PatternBankStore>();
+        generated->rng.seed (99);
+        generated->generate (0.25f);
+
+        for (const auto& step : c.steps)
+        {
+            const std::string action = step.action;
+            SCOPED_TRACE (action);
+            if (action == "submit1")
+                handover->submit (blobs[1]);
+            else if (action == "submit2")
+                handover->submit (blobs[2]);
+            else if (action == "take")
+                handover->takeSubmitted (*live);
+            else if (action == "publish")
+                handover->publish (*live);
+            else if (action == "generate")
+                live->readFrom (blobOf (*generated).data());
+
+            const auto expectedLive = step.live == 3 ? blobOf (*generated) : blobs[step.live];
+            const auto expectedNewest = step.newest == 3 ? blobOf (*generated) : blobs[step.newest];
+            EXPECT_TRUE (blobOf (*live) == expectedLive);
+            EXPECT_TRUE (handover->copyNewest() == expectedNewest);
+        }
+    }
+}
+
+TEST (BankHandover, TakeReportsWhetherBanksWereHandedOver)
+{
+    auto handover = std::make_unique<BankHandover>();
+    auto live = std::make_unique<PatternBankStore>();
+    const auto before = blobOf (*live);
+    EXPECT_FALSE (handover->takeSubmitted (*live));
+    EXPECT_TRUE (blobOf (*live) == before);
+
+    handover->submit (generatedBlob (3));
+    EXPECT_TRUE (handover->takeSubmitted (*live));
+    EXPECT_FALSE (handover->takeSubmitted (*live)); // taken once only
+    EXPECT_TRUE (blobOf (*live) == generatedBlob (3));
+}
+
+TEST (BankHandover, ProcessorStartsWithItsOwnGeneratedBanks)
+{
+    TestHome home;
+    auto p = std::make_unique<ZQ418Processor>();
+    auto q = std::make_unique<ZQ418Processor>();
+
+    // Readers get the live store as construction left it.
+    EXPECT_TRUE (p->copyNewestBanks() == blobOf (p->patternBanks));
+    // Both start with the default preset's banks, but each instance seeds
+    // its generator from the system: their next generations differ.
+    EXPECT_TRUE (p->copyNewestBanks() == q->copyNewestBanks());
+    p->patternBanks.generate (0.25f);
+    q->patternBanks.generate (0.25f);
+    EXPECT_FALSE (blobOf (p->patternBanks) == blobOf (q->patternBanks));
+}
+
+TEST (BankHandover, HandedOverBanksAreReadBackBeforeAnyBlockAndPutInForceByTheNext)
+{
+    TestHome home;
+    auto p = std::make_unique<ZQ418Processor>();
+    const auto constructed = blobOf (p->patternBanks);
+    const auto loaded = generatedBlob (2024);
+    const auto newer = generatedBlob (2025);
+
+    p->submitBanks (loaded);
+    EXPECT_TRUE (p->copyNewestBanks() == loaded);
+    EXPECT_TRUE (blobOf (p->patternBanks) == constructed); // the live store waits for a block
+
+    p->submitBanks (newer);
+    EXPECT_TRUE (p->copyNewestBanks() == newer);
+
+    EXPECT_TRUE (p->takeHandedOverBanks());
+    EXPECT_TRUE (blobOf (p->patternBanks) == newer);
+    EXPECT_TRUE (p->copyNewestBanks() == newer);
+
+    // A generation in a block is what readers get once the block has ended.
+    p->regenerateBanks();
+    const auto generated = blobOf (p->patternBanks);
+    EXPECT_FALSE (generated == newer);
+    EXPECT_TRUE (p->copyNewestBanks() == newer);
+    p->publishLiveBanks();
+    EXPECT_TRUE (p->copyNewestBanks() == generated);
+}
+
+TEST (BankHandover, GenerationResetsWhatTheStepRecordsSay)
+{
+    TestHome home;
+    auto p = std::make_unique<ZQ418Processor>();
+    for (int s = 0; s < 16; ++s)
+    {
+        p->livePattern[(size_t) s].note = 40 + s;
+        p->livePattern[(size_t) s].gate = 2;
+        p->livePattern[(size_t) s].accent = s % 2;
+        p->livePattern[(size_t) s].slide = 1 - s % 2;
+    }
+    p->regenerateBanks();
+    for (int s = 0; s < 16; ++s)
+    {
+        const auto& record = p->livePattern[(size_t) s];
+        EXPECT_EQ (record.note.load(), -1);
+        EXPECT_EQ (record.gate.load(), 0);
+        EXPECT_EQ (record.accent.load(), s % 2); // accent and slide are kept
+        EXPECT_EQ (record.slide.load(), 1 - s % 2);
+    }
+}
+
+TEST (BankHandover, StatesAppliedInQuickSuccessionNeverTear)
+{
+    TestHome home;
+    auto p = std::make_unique<ZQ418Processor>();
+    p->patternBanks.readFrom (uniformBlob (0).data());
+    p->publishLiveBanks();
+
+    // Two message-side threads hand over whole blobs as fast as they can, an
+    // audio thread takes and publishes, and a reader checks every copy.
+    const auto blobA = uniformBlob (0x11);
+    const auto blobB = uniformBlob (0xee);
+    const auto blobZero = uniformBlob (0);
+    auto isWhole = [&] (const PatternBankBlob& b) { return b == blobA || b == blobB || b == blobZero; };
+
+    std::atomic<bool> stop{ false };
+    std::atomic<int> tornOnAudio{ 0 };
+    std::atomic<int> blocks{ 0 };
+
+    std::thread audio (
+        [&]
+        {
+            while (!stop.load())
+            {
+                p->takeHandedOverBanks();
+                if (!isWhole (blobOf (p->patternBanks)))
+                    ++tornOnAudio;
+                p->publishLiveBanks();
+                ++blocks;
+            }
+        });
+    std::atomic<int> writersFinished{ 0 };
+    auto writer = [&] (const PatternBankBlob& blob)
+    {
+        for (int i = 0; i < 20000; ++i)
+            p->submitBanks (blob);
+        ++writersFinished;
+    };
+    std::thread writerA (writer, std::cref (blobA));
+    std::thread writerB (writer, std::cref (blobB));
+
+    int torn = 0, reads = 0;
+    while (writersFinished.load() < 2 || reads < 1000)
+    {
+        if (!isWhole (p->copyNewestBanks()))
+            ++torn;
+        ++reads;
+    }
+    writerA.join();
+    writerB.join();
+    stop = true;
+    audio.join();
+
+    EXPECT_EQ (torn, 0);
+    EXPECT_EQ (tornOnAudio.load(), 0);
+    EXPECT_GT (blocks.load(), 0);
+
+    // Once everything settled, reader and live store agree on a whole blob.
+    p->takeHandedOverBanks();
+    p->publishLiveBanks();
+    EXPECT_TRUE (p->copyNewestBanks() == blobOf (p->patternBanks));
+    EXPECT_TRUE (p->copyNewestBanks() == blobA || p->copyNewestBanks() == blobB);
+}
+
+TEST (BankHandover, GenerationWhileReadingGivesOldOrNewBanksWhole)
+{
+    TestHome home;
+    auto p = std::make_unique<ZQ418Processor>();
+
+    // A twin generator predicts every generation the audio thread will make.
+    constexpr int generations = 3000;
+    // The built-in lanes of random rows carry over between generations, so
+    // the twin starts from the live banks as well as from their generator.
+    auto twin = std::make_unique<PatternBankStore>();
+    twin->readFrom (blobOf (p->patternBanks).data());
+    twin->rng = p->patternBanks.rng;
+    std::map<PatternBankBlob, int> known;
+    known.emplace (blobOf (p->patternBanks), 0);
+    for (int i = 1; i <= generations; ++i)
+    {
+        twin->generate (0.25f);
+        known.emplace (blobOf (*twin), i);
+    }
+    ASSERT_EQ ((int) known.size(), generations + 1);
+
+    std::atomic<bool> audioDone{ false };
+    std::thread audio (
+        [&]
+        {
+            for (int i = 0; i < generations; ++i)
+            {
+                p->takeHandedOverBanks();
+                p->regenerateBanks();
+                p->publishLiveBanks();
+            }
+            audioDone = true;
+        });
+
+    int unknown = 0, backwards = 0, reads = 0, lastSeen = 0;
+    while (!audioDone.load())
+    {
+        const auto found = known.find (p->copyNewestBanks());
+        ++reads;
+        if (found == known.end())
+        {
+            ++unknown;
+            continue;
+        }
+        if (found->second < lastSeen)
+            ++backwards;
+        lastSeen = found->second;
+    }
+    audio.join();
+
+    EXPECT_EQ (unknown, 0) << "of " << reads << " reads";
+    EXPECT_EQ (backwards, 0);
+    EXPECT_EQ (known.at (p->copyNewestBanks()), generations);
+}
