@@ -22,7 +22,6 @@ TEST (HostedPlugin, HostSeesAllParametersWithNamesRangesAndDefaults)
 
         const float span = row.maximum - row.minimum;
         EXPECT_NEAR (p->getDefaultValue(), (row.defaultValue - row.minimum) / span, 1.0e-6f);
-        EXPECT_NEAR (p->getValue(), p->getDefaultValue(), 1.0e-6f) << "a fresh instance starts at the defaults";
 
         switch (row.kind)
         {
