@@ -60,17 +60,19 @@ void ZQ418Processor::applyStateXml (const juce::XmlElement& xml)
 
     // A parameter the state does not name keeps its value. The parameter tree
     // itself would reset it to its default, so it gets a child carrying the
-    // value it has now; that child is saved with it, so the value survives a
-    // later save and reload as well.
+    // value it has now (appended in id order, as the tree appends them); that
+    // child is saved with it, so the value survives a later save and reload.
+    std::set<juce::String> missing;
     for (auto* param : getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
-        if (ranged == nullptr || named.count (ranged->paramID) != 0)
-            continue;
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+            if (named.count (ranged->paramID) == 0)
+                missing.insert (ranged->paramID);
 
+    for (const auto& id : missing)
+    {
         juce::ValueTree child ("PARAM");
-        child.setProperty (idProperty, ranged->paramID, nullptr);
-        if (auto* raw = parameters.getRawParameterValue (ranged->paramID))
+        child.setProperty (idProperty, id, nullptr);
+        if (auto* raw = parameters.getRawParameterValue (id))
             child.setProperty (valueProperty, raw->load(), nullptr);
         tree.appendChild (child, nullptr);
     }

@@ -5,17 +5,28 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
 // A host transport under the test's control: each rendered block reports the
-// position of its first sample, then the position moves on by the block.
+// position of its first sample, then the position moves on by the block. The
+// position is worked out from the samples played, so it does not drift.
 struct TestPlayHead : juce::AudioPlayHead
 {
     bool hasPosition = true;
     bool playing = true;
     std::optional<double> bpm = 120.0;
-    std::optional<double> ppq = 0.0;
+    std::optional<double> ppq = 0.0; // the position when the samples played were 0
+    long long samplesPlayed = 0;
+    double sampleRate = 48000.0;
+
+    double currentPpq() const
+    {
+        if (samplesPlayed == 0)
+            return *ppq;
+        return *ppq + (double) samplesPlayed / sampleRate * bpm.value_or (120.0) / 60.0;
+    }
 
     juce::Optional<PositionInfo> getPosition() const override
     {
@@ -26,14 +37,21 @@ struct TestPlayHead : juce::AudioPlayHead
         if (bpm)
             info.setBpm (*bpm);
         if (ppq)
-            info.setPpqPosition (*ppq);
+            info.setPpqPosition (currentPpq());
         return info;
     }
 
-    void advance (int samples, double sampleRate)
+    void advance (int samples)
     {
-        if (ppq && bpm && playing)
-            *ppq += (double) samples / sampleRate * *bpm / 60.0;
+        if (playing)
+            samplesPlayed += samples;
+    }
+
+    // The host jumps: the next block starts at this position.
+    void jumpTo (double position)
+    {
+        ppq = position;
+        samplesPlayed = 0;
     }
 };
 
@@ -68,7 +86,8 @@ struct Rendering
 // Renders totalSamples in blocks of blockSize (the last one shorter) with the
 // messages placed in the blocks that hold them.
 inline Rendering render (ZQ418Processor& p, int totalSamples, int blockSize,
-                         const std::vector<TimedMidi>& messages = {}, TestPlayHead* head = nullptr, int numChannels = 2)
+                         const std::vector<TimedMidi>& messages = {}, TestPlayHead* head = nullptr, int numChannels = 2,
+                         const std::function<void (long long firstSample, int numSamples)>& afterBlock = {})
 {
     Rendering out;
     out.left.reserve ((size_t) totalSamples);
@@ -76,6 +95,8 @@ inline Rendering render (ZQ418Processor& p, int totalSamples, int blockSize,
     p.setPlayHead (head);
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::MidiBuffer midi;
+    if (head != nullptr)
+        head->sampleRate = p.currentSampleRate;
     for (int start = 0; start < totalSamples; start += blockSize)
     {
         const int n = std::min (blockSize, totalSamples - start);
@@ -91,7 +112,12 @@ inline Rendering render (ZQ418Processor& p, int totalSamples, int blockSize,
             out.right.push_back (buffer.getSample (numChannels > 1 ? 1 : 0, i));
         }
         if (head != nullptr)
-            head->advance (n, p.currentSampleRate);
+        {
+            head->sampleRate = p.currentSampleRate;
+            head->advance (n);
+        }
+        if (afterBlock)
+            afterBlock (start, n);
     }
     p.setPlayHead (nullptr);
     return out;

@@ -263,6 +263,24 @@ TEST (StatePersistence, MissingParamKeepsValueAndParamWithoutValueGivesDefault)
         EXPECT_EQ (plain (other, "poly"), 1.0f);
     }
 
+    // Several missing: each is appended at the end, in id order, with the
+    // value it kept.
+    p.applyStateXml (*editedState (p,
+                                   [] (juce::XmlElement& x)
+                                   {
+                                       x.removeChildElement (paramChild (x, "poly"), true);
+                                       x.removeChildElement (paramChild (x, "lfo_rate"), true);
+                                   }));
+    {
+        auto saved = p.createStateXml();
+        const int n = saved->getNumChildElements();
+        ASSERT_EQ (n, numParameters);
+        EXPECT_EQ (saved->getChildElement (n - 2)->getStringAttribute ("id"), juce::String ("lfo_rate"));
+        EXPECT_EQ (saved->getChildElement (n - 2)->getStringAttribute ("value"), juce::String ("9.0"));
+        EXPECT_EQ (saved->getChildElement (n - 1)->getStringAttribute ("id"), juce::String ("poly"));
+        EXPECT_EQ (saved->getChildElement (n - 1)->getStringAttribute ("value"), juce::String ("1.0"));
+    }
+
     // A PARAM for "poly" without a value switches it to its default, off.
     p.applyStateXml (*editedState (p, [] (juce::XmlElement& x) { paramChild (x, "poly")->removeAttribute ("value"); }));
     EXPECT_EQ (plain (p, "poly"), 0.0f);

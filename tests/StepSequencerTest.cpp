@@ -1,4 +1,5 @@
 #include "TestHome.h"
+#include "VoiceTestSupport.h"
 #include "ZQ418Processor.h"
 
 #include <gtest/gtest.h>
@@ -380,4 +381,81 @@ TEST (StepSequencer, ForeignBanksNeverLeadOutOfTheTables)
     p->triggerStep (99);
     EXPECT_EQ (p->livePattern[0].gate.load(), 1);
     EXPECT_EQ (p->livePattern[15].gate.load(), 2);
+}
+
+TEST (StepSequencer, AStepPlaysItsNoteOnVoiceZero)
+{
+    TestHome home;
+    auto p = sequencerUnderTest();
+    constexpr double fs = 48000.0;
+    p->prepareToPlay (fs, 512);
+    setPlain (*p, ParamIds::model, 2); // TB-303: slides glide over 0.11 s
+    setPlain (*p, ParamIds::porta, 0);
+    setPlain (*p, ParamIds::mixAcc, 6);
+    setPlain (*p, ParamIds::seqKey, 2); // D
+    auto& voice = p->voices[0];
+    voice.ampEnvelope.setParameters (0.0f, 0.0f, 8.0f, 1.0f, fs);
+    voice.filterEnvelope.setParameters (0.0f, 0.0f, 8.0f, 1.0f, fs);
+    auto context = voicetest::plainContext (2, fs);
+    context.baseCutoff = 800.0;
+
+    // Row 2 with density row 0: step 0 degree 4 accented, step 1 degree 7
+    // an octave up sliding, step 2 a rest.
+    auto& banks = p->patternBanks;
+    banks.noteIndex[2][0] = 4;
+    banks.densityGate[0][0] = 1;
+    banks.densityAccent[0][0] = 1;
+    banks.noteIndex[2][1] = 7;
+    banks.octave[2][1] = 1;
+    banks.densityGate[0][1] = 2;
+    banks.densitySlide[0][1] = 1;
+
+    auto equalTempered = [] (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); };
+    auto expectPitch = [&] (int note, const char* what)
+    {
+        const auto held = voicetest::render (context, voice, 24000);
+        const double f = voicetest::measureFrequency (held, 12000, held.size(), fs);
+        // Within 10 cents: the voice's stretch tuning is at most a few cents here.
+        EXPECT_NEAR (std::log2 (f / equalTempered (note)) * 1200.0, 0.0, 10.0) << what << ": " << f << " Hz";
+    };
+
+    // Step 0: D + 4 semitones in octave 0 = 42, accented, from silence.
+    p->triggerStep (0);
+    EXPECT_TRUE (voice.active);
+    EXPECT_EQ (p->voiceNotes[0].load(), 42);
+    EXPECT_FLOAT_EQ (voice.accentAmount, 0.6f);
+    EXPECT_EQ (voice.timeSinceNoteOn, 0.0);
+    expectPitch (42, "step 0");
+
+    // Step 1 slides into D + 7 + 12 = 57: legato, the pitch glides there.
+    p->triggerStep (1);
+    EXPECT_TRUE (voice.active);
+    EXPECT_EQ (p->voiceNotes[0].load(), 57);
+    EXPECT_FLOAT_EQ (voice.accentAmount, 0.0f);
+    EXPECT_GT (voice.timeSinceNoteOn, 0.4); // the envelopes were not restarted
+    const auto glide = voicetest::render (context, voice, 4800);
+    const double during = voicetest::measureFrequency (glide, 0, glide.size(), fs);
+    EXPECT_GT (during, equalTempered (42) * 1.05);
+    EXPECT_LT (during, equalTempered (57) * 0.9);
+    expectPitch (57, "step 1 after the glide");
+
+    // Step 0 again, without slide: retriggered, the pitch jumps.
+    p->triggerStep (0);
+    EXPECT_EQ (voice.timeSinceNoteOn, 0.0);
+    EXPECT_EQ (voice.frequency, voice.targetFrequency);
+    expectPitch (42, "step 0 again");
+
+    // Step 2 is a rest: voice 0 is released.
+    p->triggerStep (2);
+    EXPECT_FALSE (voice.active);
+    EXPECT_EQ (p->voiceNotes[0].load(), -1);
+    EXPECT_EQ (voice.ampEnvelope.state, Envelope::State::release);
+    const auto tail = voicetest::render (context, voice, 48000);
+    EXPECT_LT (voicetest::rms (tail, 44000), 1.0e-4);
+
+    // Another rest on the silent voice leaves its envelopes alone.
+    ASSERT_EQ (voice.ampEnvelope.state, Envelope::State::idle);
+    p->triggerStep (2);
+    EXPECT_EQ (voice.ampEnvelope.state, Envelope::State::idle);
+    EXPECT_EQ (voice.filterEnvelope.state, Envelope::State::idle);
 }
