@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -308,4 +309,169 @@ TEST (BankHandover, GenerationWhileReadingGivesOldOrNewBanksWhole)
     EXPECT_EQ (unknown, 0) << "of " << reads << " reads";
     EXPECT_EQ (backwards, 0);
     EXPECT_EQ (known.at (p->copyNewestBanks()), generations);
+}
+
+namespace
+{
+PatternBankBlob banksOfState (const juce::XmlElement& state)
+{
+    juce::MemoryOutputStream decoded;
+    PatternBankBlob blob{};
+    if (juce::Base64::convertFromBase64 (decoded, state.getStringAttribute ("banks"))
+        && decoded.getDataSize() == blob.size())
+        std::memcpy (blob.data(), decoded.getData(), blob.size());
+    else
+        blob.fill (0xa5); // matches none of the blobs under test
+    return blob;
+}
+
+std::unique_ptr<juce::XmlElement> stateWithBanks (ZQ418Processor& p, const PatternBankBlob& blob)
+{
+    auto state = p.createStateXml();
+    state->setAttribute ("banks", juce::Base64::toBase64 (blob.data(), blob.size()));
+    return state;
+}
+
+void processOneBlock (ZQ418Processor& p, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+}
+} // namespace
+
+TEST (BankHandover, StatesAppliedAndSavedWithoutABlockCarryTheNewBanks)
+{
+    TestHome home;
+    auto p = std::make_unique<ZQ418Processor>();
+    p->prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    const auto first = generatedBlob (41);
+    const auto second = generatedBlob (42);
+
+    // Hosts restore and save without rendering in between.
+    p->applyStateXml (*stateWithBanks (*p, first));
+    EXPECT_TRUE (banksOfState (*p->createStateXml()) == first);
+    p->applyStateXml (*stateWithBanks (*p, second));
+    EXPECT_TRUE (banksOfState (*p->createStateXml()) == second);
+
+    // The next block plays the newest of them, and saving still gives it.
+    processOneBlock (*p, buffer);
+    EXPECT_TRUE (blobOf (p->patternBanks) == second);
+    EXPECT_TRUE (banksOfState (*p->createStateXml()) == second);
+
+    // A generation in a block is saved once the block is done.
+    p->generateRequested = true;
+    processOneBlock (*p, buffer);
+    const auto generated = blobOf (p->patternBanks);
+    EXPECT_FALSE (generated == second);
+    EXPECT_TRUE (banksOfState (*p->createStateXml()) == generated);
+}
+
+TEST (BankHandover, StatesAppliedWhilePlayingAreSavedWhole)
+{
+    TestHome home;
+    auto p = std::make_unique<ZQ418Processor>();
+    p->prepareToPlay (48000.0, 32);
+    const auto initial = p->copyNewestBanks();
+    const auto blobA = uniformBlob (0x11);
+    const auto blobB = uniformBlob (0xee);
+    auto isWhole = [&] (const PatternBankBlob& b) { return b == blobA || b == blobB || b == initial; };
+    const auto stateA = stateWithBanks (*p, blobA);
+    const auto stateB = stateWithBanks (*p, blobB);
+
+    std::atomic<bool> stop{ false };
+    std::atomic<int> tornOnAudio{ 0 }, tornForExport{ 0 };
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 32);
+            while (!stop.load())
+            {
+                processOneBlock (*p, buffer);
+                if (!isWhole (blobOf (p->patternBanks)))
+                    ++tornOnAudio;
+            }
+        });
+    // The editor's export reads the newest banks from another thread.
+    std::thread exporter (
+        [&]
+        {
+            while (!stop.load())
+                if (!isWhole (p->copyNewestBanks()))
+                    ++tornForExport;
+        });
+
+    // Two states in quick succession, over and over: each save right after
+    // an apply carries exactly the banks just applied.
+    int wrongSaves = 0;
+    for (int i = 0; i < 400; ++i)
+    {
+        p->applyStateXml (*stateA);
+        p->applyStateXml (*stateB);
+        if (!(banksOfState (*p->createStateXml()) == blobB))
+            ++wrongSaves;
+        p->applyStateXml (*stateA);
+        if (!(banksOfState (*p->createStateXml()) == blobA))
+            ++wrongSaves;
+    }
+    stop = true;
+    audio.join();
+    exporter.join();
+
+    EXPECT_EQ (wrongSaves, 0);
+    EXPECT_EQ (tornOnAudio.load(), 0);
+    EXPECT_EQ (tornForExport.load(), 0);
+}
+
+TEST (BankHandover, GenerationWhilePlayingIsSavedAsOldOrNewBanks)
+{
+    TestHome home;
+    auto p = std::make_unique<ZQ418Processor>();
+    p->prepareToPlay (48000.0, 32);
+    juce::AudioBuffer<float> buffer (2, 32);
+    processOneBlock (*p, buffer); // anything handed over is in force now
+
+    constexpr int generations = 1500;
+    auto twin = std::make_unique<PatternBankStore>();
+    twin->readFrom (blobOf (p->patternBanks).data());
+    twin->rng = p->patternBanks.rng;
+    std::map<PatternBankBlob, int> known;
+    known.emplace (blobOf (*twin), 0);
+    for (int i = 1; i <= generations; ++i)
+    {
+        twin->generate (0.25f);
+        known.emplace (blobOf (*twin), i);
+    }
+
+    std::atomic<bool> audioDone{ false };
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> audioBuffer (2, 32);
+            for (int i = 0; i < generations; ++i)
+            {
+                p->generateRequested = true; // one generation in each block
+                processOneBlock (*p, audioBuffer);
+            }
+            audioDone = true;
+        });
+
+    int unknown = 0, backwards = 0, saves = 0, lastSeen = 0;
+    while (!audioDone.load())
+    {
+        const auto found = known.find (banksOfState (*p->createStateXml()));
+        ++saves;
+        if (found == known.end())
+        {
+            ++unknown;
+            continue;
+        }
+        backwards += found->second < lastSeen ? 1 : 0;
+        lastSeen = found->second;
+    }
+    audio.join();
+
+    EXPECT_EQ (unknown, 0) << "of " << saves << " saves";
+    EXPECT_EQ (backwards, 0);
+    EXPECT_EQ (known.at (banksOfState (*p->createStateXml())), generations);
 }
