@@ -124,6 +124,8 @@ TEST (ProcessorFrame, EditorIsThePanelSize)
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 800);
     EXPECT_EQ (editor->getHeight(), 540);
+    // No splash screen or any other component of JUCE's inside the window.
+    EXPECT_EQ (editor->getNumChildComponents(), 0);
 }
 
 TEST (ProcessorFrame, CreatedThroughThePluginEntryPoint)

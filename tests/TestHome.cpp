@@ -1,6 +1,8 @@
 #include "TestHome.h"
 
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 namespace
 {
@@ -22,10 +24,13 @@ void setEnv (const char* name, const juce::String& value)
 TestHome::TestHome()
     : previousHome (getEnv ("HOME")), previousTmp (getEnv ("TMPDIR"))
 {
-    // The folder lives under the temp folder the test was started with.
+    // The folder lives under the temp folder the test was started with, and
+    // is created atomically: tests run side by side in separate processes.
     auto base = juce::File (previousTmp.isNotEmpty() ? previousTmp : juce::String ("/tmp"));
-    root = base.getNonexistentChildFile ("zq418-test-home", "", false);
-    root.createDirectory();
+    auto pattern = base.getChildFile ("zq418-test-home-XXXXXX").getFullPathName().toStdString();
+    if (::mkdtemp (pattern.data()) == nullptr)
+        throw std::runtime_error ("cannot create a test home folder");
+    root = juce::File (juce::String (pattern));
     root.getChildFile ("tmp").createDirectory();
     setEnv ("HOME", root.getFullPathName());
     setEnv ("TMPDIR", root.getChildFile ("tmp").getFullPathName());

@@ -1,46 +1,14 @@
 // Loads the built .vst3 bundle through JUCE's VST3 hosting, exactly as a host
 // does, and checks what a host sees.
+#include "HostedPlugin.h"
+
 #include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
 #include <memory>
 
-namespace
-{
-juce::File bundlePath()
-{
-    // <bundle>.vst3/Contents/x86_64-linux/<name>.so
-    return juce::File (ZQ418_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-}
-
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate = 48000.0, int blockSize = 512)
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundlePath().getFullPathName());
-    if (found.isEmpty())
-        return nullptr;
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
-    return instance;
-}
-
-struct HostedParam
-{
-    const char* name;
-    float minimum, maximum, defaultValue;
-};
-
-// What a host must see for a sample of parameters (name, plain range, default).
-const HostedParam sampleParams[]{
-    { "Model", 0, 2, 0 },    { "LFO Rate", 0, 10, 3 },    { "Pulse Width", 0, 10, 5 },
-    { "Cutoff", 0, 10, 6 },  { "Sequencer On", 0, 1, 0 }, { "Mode", 1, 16, 12 },
-    { "Gate", 10, 200, 80 }, { "Division", 0, 14, 3 },    { "Accent Density", 0, 100, 50 },
-    { "Generate", 0, 1, 0 }, { "sec_mixer", 0, 1, 0 },    { "Grit (noise floor)", 0, 1, 1 },
-    { "Volume", 0, 10, 8 },
-};
-} // namespace
+using hosted::bundlePath;
+using hosted::loadPlugin;
 
 TEST (HostedPlugin, DescribesItselfAsAStereoSynth)
 {
@@ -70,31 +38,6 @@ TEST (HostedPlugin, ExposesOneStereoOutputAndTakesMidi)
     EXPECT_EQ (plugin->getBusCount (true), 0);
     EXPECT_TRUE (plugin->acceptsMidi());
     EXPECT_FALSE (plugin->producesMidi());
-}
-
-TEST (HostedPlugin, HostSeesOurParametersWithRangesAndDefaults)
-{
-    auto plugin = loadPlugin();
-    ASSERT_NE (plugin, nullptr);
-    const auto& params = plugin->getParameters();
-    // JUCE's VST3 wrapper adds its own bypass, program and MIDI-controller
-    // parameters after ours: our 55 come first, in order.
-    ASSERT_GE (params.size(), 55);
-    EXPECT_EQ (params[0]->getName (100), juce::String ("Model"));
-    EXPECT_EQ (params[54]->getName (100), juce::String ("Volume"));
-
-    for (const auto& expected : sampleParams)
-    {
-        SCOPED_TRACE (expected.name);
-        juce::AudioProcessorParameter* match = nullptr;
-        for (int i = 0; i < 55; ++i)
-            if (params[i]->getName (100) == juce::String (expected.name))
-                match = params[i];
-        ASSERT_NE (match, nullptr);
-        const float span = expected.maximum - expected.minimum;
-        const float normalisedDefault = (expected.defaultValue - expected.minimum) / span;
-        EXPECT_NEAR (match->getDefaultValue(), normalisedDefault, 1.0e-4f);
-    }
 }
 
 TEST (HostedPlugin, ProcessesBlocksOfSeveralSizesToFiniteOutput)
