@@ -1,7 +1,9 @@
 // Renders fixed scenarios offline through the whole processor, as a host
 // would at 48 kHz, and prints per scenario and block size the real-time
 // factor (seconds of audio per second of CPU time) and the worst block as a
-// fraction of its real-time budget (block length / sample rate).
+// fraction of its real-time budget (block length / sample rate), with the
+// 99.9th percentile block beside it: on a shared machine the single worst
+// block is often a preemption rather than our own work.
 
 #include "ZQ418Processor.h"
 
@@ -59,7 +61,7 @@ struct Scenario
 
 struct Figures
 {
-    double realTimeFactor, worstBlockFraction;
+    double realTimeFactor, worstBlockFraction, p999BlockFraction;
 };
 
 Figures run (const Scenario& s, int blockSize)
@@ -76,7 +78,8 @@ Figures run (const Scenario& s, int blockSize)
     midi.ensureSize (4096);
     const int blocksPerSecond = (int) (sampleRate / blockSize);
 
-    auto renderBlocks = [&] (int blocks, double* worst)
+    std::vector<double> blockSeconds;
+    auto renderBlocks = [&] (int blocks, std::vector<double>* times)
     {
         for (int b = 0; b < blocks; ++b)
         {
@@ -88,8 +91,8 @@ Figures run (const Scenario& s, int blockSize)
             const auto start = std::chrono::steady_clock::now();
             p.processBlock (buffer, midi);
             const auto end = std::chrono::steady_clock::now();
-            if (worst != nullptr)
-                *worst = std::max (*worst, std::chrono::duration<double> (end - start).count());
+            if (times != nullptr)
+                times->push_back (std::chrono::duration<double> (end - start).count());
             host.ppq += blockSize / sampleRate * host.bpm / 60.0;
         }
     };
@@ -97,14 +100,18 @@ Figures run (const Scenario& s, int blockSize)
     renderBlocks (blocksPerSecond, nullptr); // warm-up: caches, effect fades
 
     const int blocks = (int) (secondsMeasured * sampleRate / blockSize);
-    double worst = 0.0;
+    blockSeconds.reserve ((size_t) blocks);
     const std::clock_t cpuStart = std::clock();
-    renderBlocks (blocks, &worst);
+    renderBlocks (blocks, &blockSeconds);
     const double cpuSeconds = (double) (std::clock() - cpuStart) / CLOCKS_PER_SEC;
     p.setPlayHead (nullptr);
 
-    const double audioSeconds = blocks * blockSize / sampleRate;
-    return { audioSeconds / std::max (cpuSeconds, 1.0e-9), worst / (blockSize / sampleRate) };
+    std::sort (blockSeconds.begin(), blockSeconds.end());
+    const double budget = blockSize / sampleRate;
+    const double worst = blockSeconds.back();
+    const double p999 = blockSeconds[(size_t) ((double) (blockSeconds.size() - 1) * 0.999)];
+    const double audioSeconds = blocks * budget;
+    return { audioSeconds / std::max (cpuSeconds, 1.0e-9), worst / budget, p999 / budget };
 }
 } // namespace
 
@@ -151,13 +158,13 @@ int main()
     };
 
     std::printf ("ZQ-418 block processing at %.0f Hz, %.0f s of audio per run\n", sampleRate, secondsMeasured);
-    std::printf ("%-42s %6s %14s %12s\n", "scenario", "block", "real-time x", "worst block");
+    std::printf ("%-42s %6s %12s %12s %12s\n", "scenario", "block", "real-time x", "worst block", "p99.9 block");
     for (const auto& s : scenarios)
         for (int blockSize : { 512, 64 })
         {
             const auto f = run (s, blockSize);
-            std::printf ("%-42s %6d %14.1f %11.2f%%\n", s.name, blockSize, f.realTimeFactor,
-                         100.0 * f.worstBlockFraction);
+            std::printf ("%-42s %6d %12.1f %11.2f%% %11.2f%%\n", s.name, blockSize, f.realTimeFactor,
+                         100.0 * f.worstBlockFraction, 100.0 * f.p999BlockFraction);
             std::fflush (stdout);
         }
 
