@@ -206,6 +206,18 @@ void readGrid (std::int32_t (&grid)[16][16], const std::uint8_t* src)
         for (int step = 0; step < 16; ++step)
             grid[row][step] = static_cast<std::int8_t> (src[16 * row + step]);
 }
+// The eight grids in the order the blob stores them, 256 bytes each.
+template <typename Store, typename Visit>
+void forEachGridInBlobOrder (Store& store, Visit&& visit)
+{
+    int offset = 0;
+    for (auto* grid : { &store.noteIndex, &store.octave, &store.builtInGate, &store.builtInAccent, &store.builtInSlide,
+                        &store.densityGate, &store.densityAccent, &store.densitySlide })
+    {
+        visit (*grid, offset);
+        offset += 256;
+    }
+}
 } // namespace
 
 void PatternBankStore::generate (float builtInChance)
@@ -287,28 +299,14 @@ void PatternBankStore::generate (float builtInChance)
 
 void PatternBankStore::writeTo (std::uint8_t* dest) const
 {
-    writeGrid (noteIndex, dest);
-    writeGrid (octave, dest + 256);
-    writeGrid (builtInGate, dest + 512);
-    writeGrid (builtInAccent, dest + 768);
-    writeGrid (builtInSlide, dest + 1024);
-    writeGrid (densityGate, dest + 1280);
-    writeGrid (densityAccent, dest + 1536);
-    writeGrid (densitySlide, dest + 1792);
+    forEachGridInBlobOrder (*this, [dest] (const auto& grid, int offset) { writeGrid (grid, dest + offset); });
     for (int row = 0; row < 16; ++row)
         dest[2048 + row] = isBuiltIn[row] != 0 ? 1 : 0;
 }
 
 void PatternBankStore::readFrom (const std::uint8_t* src)
 {
-    readGrid (noteIndex, src);
-    readGrid (octave, src + 256);
-    readGrid (builtInGate, src + 512);
-    readGrid (builtInAccent, src + 768);
-    readGrid (builtInSlide, src + 1024);
-    readGrid (densityGate, src + 1280);
-    readGrid (densityAccent, src + 1536);
-    readGrid (densitySlide, src + 1792);
+    forEachGridInBlobOrder (*this, [src] (auto& grid, int offset) { readGrid (grid, src + offset); });
     for (int row = 0; row < 16; ++row)
         isBuiltIn[row] = src[2048 + row] != 0 ? 1 : 0;
 }

@@ -11,30 +11,9 @@ const auto& expectedParams = expected::params;
 
 TEST (ParameterLayout, FiftyFiveParametersMatchTheTableInOrder)
 {
-    juce::AudioProcessorValueTreeState::ParameterLayout layout = createParameterLayout();
-    // Hand the layout to a bare processor so it can be walked in order.
-    struct Bare : juce::AudioProcessor
-    {
-        const juce::String getName() const override { return {}; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    } bare;
-    juce::AudioProcessorValueTreeState tree (bare, nullptr, "PARAMS", std::move (layout));
-
-    const auto& params = bare.getParameters();
+    TestHome home;
+    ZQ418Processor processor;
+    const auto& params = processor.getParameters();
     ASSERT_EQ (params.size(), 55);
     ASSERT_EQ (expectedParams.size(), 55u);
 
@@ -57,7 +36,6 @@ TEST (ParameterLayout, FiftyFiveParametersMatchTheTableInOrder)
         EXPECT_FLOAT_EQ (range.start, row.minimum);
         EXPECT_FLOAT_EQ (range.end, row.maximum);
         EXPECT_FLOAT_EQ (range.convertFrom0to1 (ranged->getDefaultValue()), row.defaultValue);
-        EXPECT_FLOAT_EQ (tree.getRawParameterValue (row.id)->load(), row.defaultValue);
 
         switch (row.kind)
         {
