@@ -2,11 +2,7 @@
 
 #include "ZQ418Processor.h"
 
-ZQ418Editor::ZQ418Editor (ZQ418Processor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
-{
-    setSize (800, 540);
-}
+ZQ418Editor::ZQ418Editor (ZQ418Processor& p) : juce::AudioProcessorEditor (p), processor (p) { setSize (800, 540); }
 
 ZQ418Editor::~ZQ418Editor() = default;
 

@@ -3,16 +3,16 @@
 #include <memory>
 #include <vector>
 
-const juce::StringArray seqDivisionTexts { "1/32t", "1/32", "1/16t", "1/16", "1/8t", "1/8", "1/4t", "3/16",
-                                           "1/4",   "5/16", "1/2t", "3/8",   "1/2",  "3/4", "1/1" };
+const juce::StringArray seqDivisionTexts{ "1/32t", "1/32", "1/16t", "1/16", "1/8t", "1/8", "1/4t", "3/16",
+                                          "1/4",   "5/16", "1/2t",  "3/8",  "1/2",  "3/4", "1/1" };
 
-const juce::StringArray seqKeyTexts { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+const juce::StringArray seqKeyTexts{ "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 
 namespace
 {
 using Param = std::unique_ptr<juce::RangedAudioParameter>;
 
-juce::ParameterID pid (const char* id) { return juce::ParameterID { id, 0 }; }
+juce::ParameterID pid (const char* id) { return juce::ParameterID{ id, 0 }; }
 
 // Interval 0 and skew 1: the plain value maps linearly and never snaps. (The
 // short AudioParameterFloat constructor would quietly snap to 0.01.)

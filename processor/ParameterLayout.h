@@ -64,7 +64,7 @@ inline constexpr const char* grit = "grit";
 inline constexpr const char* volume = "volume";
 
 // The panel's six section switches, in the order they are created.
-inline constexpr std::array<const char*, 6> sectionSwitches { secLfo, secVco, secMixer, secVcf, secVca, secEnv };
+inline constexpr std::array<const char*, 6> sectionSwitches{ secLfo, secVco, secMixer, secVcf, secVca, secEnv };
 } // namespace ParamIds
 
 inline constexpr int numParameters = 55;

@@ -6,8 +6,8 @@
 #include <cmath>
 
 ZQ418Processor::ZQ418Processor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMS", createParameterLayout())
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, nullptr, "PARAMS", createParameterLayout())
 {
     for (auto& n : voiceNotes)
         n.store (-1);
@@ -101,7 +101,7 @@ float ZQ418Processor::getRawParameter (const char* id) const
     // finite reads as the default, anything else is held to the range.
     const auto& range = param->getNormalisableRange();
     const float value = raw->load();
-    if (! std::isfinite (value))
+    if (!std::isfinite (value))
         return range.convertFrom0to1 (param->getDefaultValue());
     return juce::jlimit (range.start, range.end, value);
 }

@@ -4,8 +4,8 @@
 #include "BlockControlMapping.h"
 #include "EffectsChain.h"
 #include "Envelope.h"
-#include "ParameterLayout.h"
 #include "HostTransport.h"
+#include "ParameterLayout.h"
 #include "PatternBankStore.h"
 #include "StepSequencer.h"
 #include "Voice.h"
@@ -21,8 +21,7 @@
 // The synthesizer's audio processor: parameters, voices, pattern banks and
 // sequencer, effects, state and presets. Members are public so that tests
 // can drive and inspect each step without a host.
-class ZQ418Processor : public juce::AudioProcessor,
-                       public juce::AsyncUpdater
+class ZQ418Processor : public juce::AudioProcessor, public juce::AsyncUpdater
 {
 public:
     ZQ418Processor();
@@ -96,7 +95,7 @@ public:
     std::array<std::atomic<std::int32_t>, numVoices> voiceNotes;
     std::int32_t uiScalePercent = 100;
     std::array<LiveStep, 16> livePattern;
-    std::atomic<std::int32_t> programChangeCount { 0 };
+    std::atomic<std::int32_t> programChangeCount{ 0 };
     juce::String currentProgramName;
     std::array<Voice, numVoices> voices;
     std::int64_t noteAgeCounter = 0;
@@ -108,16 +107,16 @@ public:
     double lfoPhase = 0.0;
     double smoothedBaseCutoff = 0.0;
     std::int32_t gateCountdown = -1;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine { 192000 };
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine{ 192000 };
     juce::Reverb reverb;
     FxLevels fxLevels;
     std::int32_t currentStep = -1;
     bool sequencerWasRunning = false;
     float lastGenerateValue = 0.0f;
-    std::atomic<bool> generateRequested { false };
+    std::atomic<bool> generateRequested{ false };
     std::int32_t lastMidiNote = -1;
-    std::atomic<std::int32_t> pendingProgram { -1 };
-    std::atomic<std::int32_t> currentProgram { 0 };
+    std::atomic<std::int32_t> pendingProgram{ -1 };
+    std::atomic<std::int32_t> currentProgram{ 0 };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZQ418Processor)

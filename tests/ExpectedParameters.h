@@ -22,15 +22,15 @@ struct ParamRow
     const char* name;
     Kind kind;
     float minimum, maximum, defaultValue;
-    juce::StringArray choices {};
+    juce::StringArray choices{};
 };
 
-inline const juce::StringArray divTexts { "1/32t", "1/32", "1/16t", "1/16", "1/8t", "1/8", "1/4t", "3/16",
-                                          "1/4",   "5/16", "1/2t", "3/8",   "1/2",  "3/4", "1/1" };
-inline const juce::StringArray keyTexts { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+inline const juce::StringArray divTexts{ "1/32t", "1/32", "1/16t", "1/16", "1/8t", "1/8", "1/4t", "3/16",
+                                         "1/4",   "5/16", "1/2t",  "3/8",  "1/2",  "3/4", "1/1" };
+inline const juce::StringArray keyTexts{ "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 
 // The whole parameter table, in creation order.
-inline const std::vector<ParamRow> params {
+inline const std::vector<ParamRow> params{
     { "model", "Model", Kind::choice, 0, 2, 0, { "MC-202", "Vadazav", "TB-303" } },
     { "lfo_rate", "LFO Rate", Kind::floating, 0, 10, 3 },
     { "lfo_delay", "LFO Delay", Kind::floating, 0, 10, 0 },

@@ -69,9 +69,14 @@ TEST (ParameterLayout, HostNormalisedValuesMapToPlainValues)
 {
     TestHome home;
     ZQ418Processor p;
-    struct Case { const char* id; float normalised; float plain; };
-    const Case cases[] {
-        { "seq_gate", 0.5f, 105.0f }, { "grit", 0.5f, 0.5f }, { "vcf_freq", 0.5f, 5.0f },
+    struct Case
+    {
+        const char* id;
+        float normalised;
+        float plain;
+    };
+    const Case cases[]{
+        { "seq_gate", 0.5f, 105.0f }, { "grit", 0.5f, 0.5f },      { "vcf_freq", 0.5f, 5.0f },
         { "seq_mode", 0.0f, 1.0f },   { "seq_mode", 1.0f, 16.0f }, { "seq_accent", 1.0f, 100.0f },
         { "seq_slide", 0.0f, 0.0f },  { "poly", 0.7f, 1.0f },      { "poly", 0.3f, 0.0f },
     };

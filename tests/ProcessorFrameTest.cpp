@@ -31,12 +31,14 @@ TEST (ProcessorFrame, AcceptsMonoOrStereoMainOutputOnly)
 {
     TestHome home;
     ZQ418Processor p;
-    struct Case { juce::AudioChannelSet set; bool accepted; };
-    const Case cases[] {
-        { juce::AudioChannelSet::stereo(), true },
-        { juce::AudioChannelSet::mono(), true },
-        { juce::AudioChannelSet::quadraphonic(), false },
-        { juce::AudioChannelSet::create5point1(), false },
+    struct Case
+    {
+        juce::AudioChannelSet set;
+        bool accepted;
+    };
+    const Case cases[]{
+        { juce::AudioChannelSet::stereo(), true },        { juce::AudioChannelSet::mono(), true },
+        { juce::AudioChannelSet::quadraphonic(), false }, { juce::AudioChannelSet::create5point1(), false },
         { juce::AudioChannelSet::disabled(), false },
     };
     for (const auto& c : cases)

@@ -21,8 +21,7 @@ void setEnv (const char* name, const juce::String& value)
 }
 } // namespace
 
-TestHome::TestHome()
-    : previousHome (getEnv ("HOME")), previousTmp (getEnv ("TMPDIR"))
+TestHome::TestHome() : previousHome (getEnv ("HOME")), previousTmp (getEnv ("TMPDIR"))
 {
     // The folder lives under the temp folder the test was started with, and
     // is created atomically: tests run side by side in separate processes.
