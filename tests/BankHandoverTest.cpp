@@ -226,6 +226,9 @@ TEST (BankHandover, StatesAppliedInQuickSuccessionNeverTear)
     std::atomic<int> writersFinished{ 0 };
     auto writer = [&] (const PatternBankBlob& blob)
     {
+        // Hand over only while the audio thread is running blocks.
+        while (blocks.load() == 0)
+            std::this_thread::yield();
         for (int i = 0; i < 20000; ++i)
             p->submitBanks (blob);
         ++writersFinished;
@@ -234,7 +237,9 @@ TEST (BankHandover, StatesAppliedInQuickSuccessionNeverTear)
     std::thread writerB (writer, std::cref (blobB));
 
     int torn = 0, reads = 0;
-    while (writersFinished.load() < 2 || reads < 1000)
+    // On a loaded machine the threads may run one after another: go on
+    // until the audio side has run a fair number of blocks as well.
+    while (writersFinished.load() < 2 || reads < 1000 || blocks.load() < 100)
     {
         if (!isWhole (p->copyNewestBanks()))
             ++torn;
