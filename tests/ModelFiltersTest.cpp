@@ -408,3 +408,67 @@ TEST (ModelFilters, ReusedCoefficientsChangeNoSample)
         }
     }
 }
+
+TEST (ModelFilters, ReusedCoefficientsDoNotDependOnWhatTheVoicePlayedBefore)
+{
+    juce::ScopedNoDenormals noDenormals;
+    // A fresh voice and a copy that first rendered other settings must go on
+    // bit for bit alike, in their samples and in every filter coefficient and
+    // state: whatever the voice reused must be what it would have computed.
+    struct Case
+    {
+        const char* name;
+        int model;
+        float resonance;
+        double fs;
+        int earlierModel;
+        float earlierResonance;
+        double earlierFs;
+    };
+    const Case cases[]{
+        { "TB-303 with a resonance below the knob's range", 2, -1.0f, 48000.0, 2, 3.0f, 48000.0 },
+        { "Vadazav after the TB-303 at the same resonance", 1, 4.0f, 48000.0, 2, 4.0f, 48000.0 },
+        { "TB-303 after the Vadazav at the same resonance", 2, 4.0f, 48000.0, 1, 4.0f, 48000.0 },
+        { "TB-303 back at 48 kHz after 44.1 kHz", 2, 7.0f, 48000.0, 2, 7.0f, 44100.0 },
+        { "MC-202 at the cutoff limit after another rate", 0, 5.0f, 44100.0, 0, 5.0f, 96000.0 },
+        { "MC-202 after the TB-303", 0, 10.0f, 48000.0, 2, 10.0f, 48000.0 },
+    };
+    for (const auto& c : cases)
+    {
+        auto fresh = heldNote (45, c.fs, 10.0f, true);
+        auto warmed = fresh;
+        {
+            auto earlier = fresh;
+            auto ctx = plainContext (c.earlierModel, c.earlierFs);
+            ctx.resonance = c.earlierResonance;
+            ctx.baseCutoff = 40000.0;
+            prepareVoiceForBlock (earlier.voice, c.earlierModel);
+            render (ctx, earlier.voice, 64);
+            warmed.voice.memo = earlier.voice.memo;
+        }
+
+        auto ctx = plainContext (c.model, c.fs);
+        ctx.resonance = c.resonance;
+        ctx.squareLevel = 0.5f;
+        ctx.envModAmount = 8.0f; // sweeps the cutoff up to the limit and back
+        prepareVoiceForBlock (fresh.voice, c.model);
+        prepareVoiceForBlock (warmed.voice, c.model);
+        for (int i = 0; i < 4800; ++i)
+        {
+            ASSERT_EQ (renderVoiceSample (ctx, fresh.voice), renderVoiceSample (ctx, warmed.voice))
+                << c.name << ", sample " << i;
+            const auto& a = fresh.voice;
+            const auto& b = warmed.voice;
+            ASSERT_EQ (a.ladder.g, b.ladder.g) << c.name << ", sample " << i;
+            for (int j = 0; j < 3; ++j)
+                ASSERT_EQ (a.cascade.stageG[j], b.cascade.stageG[j]) << c.name << ", sample " << i;
+            ASSERT_EQ (a.cascade.svfG, b.cascade.svfG) << c.name << ", sample " << i;
+            ASSERT_EQ (a.cascade.lowPassG, b.cascade.lowPassG) << c.name << ", sample " << i;
+            ASSERT_EQ (a.cascade.peakGain, b.cascade.peakGain) << c.name << ", sample " << i;
+            ASSERT_EQ (a.cascade.shelfGain, b.cascade.shelfGain) << c.name << ", sample " << i;
+            ASSERT_EQ (a.cascade.bandPass[0], b.cascade.bandPass[0]) << c.name << ", sample " << i;
+            ASSERT_EQ (a.cascade.bandPass[1], b.cascade.bandPass[1]) << c.name << ", sample " << i;
+            ASSERT_EQ (a.cascade.lowPass, b.cascade.lowPass) << c.name << ", sample " << i;
+        }
+    }
+}
