@@ -472,3 +472,36 @@ TEST (ModelFilters, ReusedCoefficientsDoNotDependOnWhatTheVoicePlayedBefore)
         }
     }
 }
+
+TEST (ModelFilters, ShelfCompensationGivesBackHalfTheBassCut)
+{
+    juce::ScopedNoDenormals noDenormals;
+    // Far below the peak and the shelf's corner the resonance leaves the bass
+    // cut by the shelf, half of it given back: shelfDb / 2 in all. The peak's
+    // band-pass adds there only in quadrature, a negligible share.
+    struct Case
+    {
+        int model;
+        float resonance;
+        double bassDb;
+    };
+    const Case cases[]{
+        { 2, 10.0f, -5.5 / 2.0 }, { 2, 4.0f, -2.0 / 2.0 }, { 1, 10.0f, -11.8 / 2.0 }, { 1, 4.0f, -8.9 / 2.0 }
+    };
+    for (const auto& c : cases)
+    {
+        auto fundamental = [&] (float resonance)
+        {
+            auto rig = heldNote (33);
+            auto ctx = plainContext (c.model);
+            ctx.baseCutoff = 8000.0;
+            ctx.sawLevel = 0.3f;
+            ctx.resonance = resonance;
+            prepareVoiceForBlock (rig.voice, c.model);
+            const auto out = render (ctx, rig.voice, 48000 + 9600);
+            return harmonicLevel (out, 9600, noteFrequency (33), sampleRate);
+        };
+        EXPECT_NEAR (20.0 * std::log10 (fundamental (c.resonance) / fundamental (0.0f)), c.bassDb, 0.1)
+            << "model " << c.model << " resonance " << c.resonance;
+    }
+}
