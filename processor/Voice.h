@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 inline constexpr int numVoices = 6;
 
@@ -35,16 +36,17 @@ struct CascadeFilterState
 // Values the renderer would otherwise recompute every sample although their
 // inputs rarely change (the sample rate, the resonance); each is reused only
 // while its inputs are bit for bit the same, so the result is unchanged. A
-// NaN input never matches and is recomputed.
+// NaN input never matches and is recomputed. The keys start as NaN, so the
+// first sample computes every value whatever its inputs are.
 struct VoiceRenderMemo
 {
-    double sampleRate = 0.0;
+    double sampleRate = std::numeric_limits<double>::quiet_NaN();
     double limitG = 0.0;    // tan at the 0.45 x fs cutoff limit
     double highPassG = 0.0; // tan at the TB-303's 55 Hz
-    float peakRatioResonance = -1.0f;
+    float peakRatioResonance = std::numeric_limits<float>::quiet_NaN();
     double peakRatio = 1.0; // TB-303 peak frequency over the cascade's
     std::int32_t curvesModel = -1;
-    float curvesResonance = -1.0f;
+    float curvesResonance = std::numeric_limits<float>::quiet_NaN();
     double peakGain = 1.0, shelfGain = 1.0;
     float shelfCompensation = 1.0f;
 };

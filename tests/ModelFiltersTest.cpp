@@ -408,3 +408,100 @@ TEST (ModelFilters, ReusedCoefficientsChangeNoSample)
         }
     }
 }
+
+TEST (ModelFilters, ReusedCoefficientsDoNotDependOnWhatTheVoicePlayedBefore)
+{
+    juce::ScopedNoDenormals noDenormals;
+    // A fresh voice and a copy that first rendered other settings must go on
+    // bit for bit alike, in their samples and in every filter coefficient and
+    // state: whatever the voice reused must be what it would have computed.
+    struct Case
+    {
+        const char* name;
+        int model;
+        float resonance;
+        double fs;
+        int earlierModel;
+        float earlierResonance;
+        double earlierFs;
+    };
+    const Case cases[]{
+        { "TB-303 with a resonance below the knob's range", 2, -1.0f, 48000.0, 2, 3.0f, 48000.0 },
+        { "Vadazav after the TB-303 at the same resonance", 1, 4.0f, 48000.0, 2, 4.0f, 48000.0 },
+        { "TB-303 after the Vadazav at the same resonance", 2, 4.0f, 48000.0, 1, 4.0f, 48000.0 },
+        { "TB-303 back at 48 kHz after 44.1 kHz", 2, 7.0f, 48000.0, 2, 7.0f, 44100.0 },
+        { "MC-202 at the cutoff limit after another rate", 0, 5.0f, 44100.0, 0, 5.0f, 96000.0 },
+        { "MC-202 after the TB-303", 0, 10.0f, 48000.0, 2, 10.0f, 48000.0 },
+    };
+    for (const auto& c : cases)
+    {
+        auto fresh = heldNote (45, c.fs, 10.0f, true);
+        auto warmed = fresh;
+        {
+            auto earlier = fresh;
+            auto ctx = plainContext (c.earlierModel, c.earlierFs);
+            ctx.resonance = c.earlierResonance;
+            ctx.baseCutoff = 40000.0;
+            prepareVoiceForBlock (earlier.voice, c.earlierModel);
+            render (ctx, earlier.voice, 64);
+            warmed.voice.memo = earlier.voice.memo;
+        }
+
+        auto ctx = plainContext (c.model, c.fs);
+        ctx.resonance = c.resonance;
+        ctx.squareLevel = 0.5f;
+        ctx.envModAmount = 8.0f; // sweeps the cutoff up to the limit and back
+        prepareVoiceForBlock (fresh.voice, c.model);
+        prepareVoiceForBlock (warmed.voice, c.model);
+        for (int i = 0; i < 4800; ++i)
+        {
+            ASSERT_EQ (renderVoiceSample (ctx, fresh.voice), renderVoiceSample (ctx, warmed.voice))
+                << c.name << ", sample " << i;
+            const auto& a = fresh.voice;
+            const auto& b = warmed.voice;
+            ASSERT_EQ (a.ladder.g, b.ladder.g) << c.name << ", sample " << i;
+            for (int j = 0; j < 3; ++j)
+                ASSERT_EQ (a.cascade.stageG[j], b.cascade.stageG[j]) << c.name << ", sample " << i;
+            ASSERT_EQ (a.cascade.svfG, b.cascade.svfG) << c.name << ", sample " << i;
+            ASSERT_EQ (a.cascade.lowPassG, b.cascade.lowPassG) << c.name << ", sample " << i;
+            ASSERT_EQ (a.cascade.peakGain, b.cascade.peakGain) << c.name << ", sample " << i;
+            ASSERT_EQ (a.cascade.shelfGain, b.cascade.shelfGain) << c.name << ", sample " << i;
+            ASSERT_EQ (a.cascade.bandPass[0], b.cascade.bandPass[0]) << c.name << ", sample " << i;
+            ASSERT_EQ (a.cascade.bandPass[1], b.cascade.bandPass[1]) << c.name << ", sample " << i;
+            ASSERT_EQ (a.cascade.lowPass, b.cascade.lowPass) << c.name << ", sample " << i;
+        }
+    }
+}
+
+TEST (ModelFilters, ShelfCompensationGivesBackHalfTheBassCut)
+{
+    juce::ScopedNoDenormals noDenormals;
+    // Far below the peak and the shelf's corner the resonance leaves the bass
+    // cut by the shelf, half of it given back: shelfDb / 2 in all. The peak's
+    // band-pass adds there only in quadrature, a negligible share.
+    struct Case
+    {
+        int model;
+        float resonance;
+        double bassDb;
+    };
+    const Case cases[]{
+        { 2, 10.0f, -5.5 / 2.0 }, { 2, 4.0f, -2.0 / 2.0 }, { 1, 10.0f, -11.8 / 2.0 }, { 1, 4.0f, -8.9 / 2.0 }
+    };
+    for (const auto& c : cases)
+    {
+        auto fundamental = [&] (float resonance)
+        {
+            auto rig = heldNote (33);
+            auto ctx = plainContext (c.model);
+            ctx.baseCutoff = 8000.0;
+            ctx.sawLevel = 0.3f;
+            ctx.resonance = resonance;
+            prepareVoiceForBlock (rig.voice, c.model);
+            const auto out = render (ctx, rig.voice, 48000 + 9600);
+            return harmonicLevel (out, 9600, noteFrequency (33), sampleRate);
+        };
+        EXPECT_NEAR (20.0 * std::log10 (fundamental (c.resonance) / fundamental (0.0f)), c.bassDb, 0.1)
+            << "model " << c.model << " resonance " << c.resonance;
+    }
+}

@@ -265,3 +265,34 @@ TEST (VoiceOscillators, PhasesRunOnAcrossNotes)
     render (plainContext (1), vadazav.voice, 100);
     EXPECT_GT (vadazav.voice.subPhase, 0.0);
 }
+
+TEST (VoiceOscillators, SawLeakSignOfTheSquarePath)
+{
+    juce::ScopedNoDenormals noDenormals;
+    // The square path's saw leak sounds exactly like the same share of saw
+    // in the mix: inverted with the MC-202's inverted pulse, upright otherwise.
+    struct Case
+    {
+        int model;
+        float sign;
+    };
+    const Case cases[]{ { 0, -1.0f }, { 1, 1.0f }, { 2, 1.0f } };
+    const float leak = 0.037673f;
+    for (const auto& c : cases)
+    {
+        auto leaking = heldNote (45);
+        auto viaTheMix = leaking;
+        auto ctx = plainContext (c.model);
+        ctx.sawLevel = 0.0f;
+        ctx.squareLevel = 1.0f;
+        ctx.sawLeak = leak;
+        const auto withLeak = render (ctx, leaking.voice, 4800);
+        ctx.sawLeak = 0.0f;
+        ctx.sawLevel = c.sign * leak;
+        const auto withSaw = render (ctx, viaTheMix.voice, 4800);
+        EXPECT_EQ (withLeak, withSaw) << "model " << c.model;
+        ctx.sawLevel = -c.sign * leak;
+        auto opposite = heldNote (45);
+        EXPECT_NE (render (ctx, opposite.voice, 4800), withLeak) << "model " << c.model;
+    }
+}
