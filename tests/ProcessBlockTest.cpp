@@ -366,6 +366,7 @@ TEST (ProcessBlock, SequencerStepAndGateLengthsAt120Bpm)
     const Case cases[]{
         { "1/16 at 80 %", 48000.0, 120.0, 3.0f, 80.0f, 6000, 4800 },
         { "1/8 at 50 %", 48000.0, 120.0, 5.0f, 50.0f, 12000, 6000 },
+        { "98 % is still released on time", 48000.0, 120.0, 3.0f, 98.0f, 6000, 5880 },
         { "very short gates last 16 samples", 22050.0, 999.0, 0.0f, 10.0f, 110, 16 },
     };
     for (const auto& c : cases)
@@ -414,7 +415,9 @@ TEST (ProcessBlock, LongGatesAndSlidesHoldTheNoteIntoTheNextStep)
         float gate;
         bool slideIntoStep2;
     };
-    const Case cases[]{ { "gate above 98 %", 99.0f, false }, { "next step slides", 80.0f, true } };
+    const Case cases[]{ { "gate above 98 %", 99.0f, false },
+                        { "gate 100 %", 100.0f, false },
+                        { "next step slides", 80.0f, true } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
