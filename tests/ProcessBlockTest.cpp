@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -351,6 +352,70 @@ TEST (ProcessBlock, SixFullVoicesAreScaledTowardsOneOverRootSix)
     EXPECT_NEAR (p.mixGain, 1.0 / std::sqrt (6.0), 1.0e-3);
     EXPECT_TRUE (allFinite (r.left));
     EXPECT_LE (peak (r.left, 0, r.left.size()), 1.2f);
+}
+
+TEST (ProcessBlock, TheLfoCyclesAtTheFreeOrTempoLockedRate)
+{
+    struct Case
+    {
+        const char* name;
+        bool sync;
+        float knob;
+        double bpm, periodSamples;
+    };
+    const Case cases[]{
+        { "synced, 4.5 rounds to 5: a half beat at 60 bpm", true, 4.5f, 60.0, 24000.0 },
+        { "synced, 7 at 120 bpm: a third of a beat", true, 7.0f, 120.0, 8000.0 },
+        { "synced below 20 bpm runs as at 20", true, 9.0f, 10.0, 24000.0 },
+        { "free at 5: 3.03 Hz", false, 5.0f, 120.0, 48000.0 / 3.03 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TestHome home;
+        ZQ418Processor p;
+        plainSetup (p);
+        setParam (p, "vcf_freq", 8.0f);
+        setParam (p, "vca_mode", 0.0f);
+        setParam (p, "env_s", 10.0f);
+        setParam (p, "vco_mod", 10.0f); // a vibrato of 9 semitones
+        setParam (p, "fx_sync", c.sync ? 1.0f : 0.0f);
+        setParam (p, "lfo_rate", c.knob);
+        TestPlayHead head;
+        head.playing = false;
+        head.bpm = c.bpm;
+        const int from = 12000;
+        const auto r = render (p, from + (int) (4.5 * c.periodSamples), 512, { noteOn (0, 72) }, &head);
+
+        // The pitch cycle by cycle, from upward zero crossings.
+        std::vector<double> at, hz;
+        double previous = -1.0;
+        for (size_t i = (size_t) from + 1; i < r.left.size(); ++i)
+            if (r.left[i - 1] < 0.0f && r.left[i] >= 0.0f)
+            {
+                const double t = (double) (i - 1) + r.left[i - 1] / (double) (r.left[i - 1] - r.left[i]);
+                if (previous >= 0.0)
+                {
+                    at.push_back (0.5 * (t + previous));
+                    hz.push_back (48000.0 / (t - previous));
+                }
+                previous = t;
+            }
+        ASSERT_GT (hz.size(), 100u);
+        const auto [low, high] = std::minmax_element (hz.begin(), hz.end());
+        const double middle = 0.5 * (*low + *high);
+        // A 9-semitone vibrato around C5 (523 Hz) swings by about an octave.
+        EXPECT_GT (*high / *low, 1.6);
+
+        // The pitch rises through its middle once per LFO cycle.
+        std::vector<double> risings;
+        for (size_t k = 1; k < hz.size(); ++k)
+            if (hz[k - 1] < middle && hz[k] >= middle)
+                risings.push_back (at[k - 1] + (at[k] - at[k - 1]) * (middle - hz[k - 1]) / (hz[k] - hz[k - 1]));
+        ASSERT_GE (risings.size(), 4u);
+        const double period = (risings.back() - risings.front()) / (double) (risings.size() - 1);
+        EXPECT_NEAR (period, c.periodSamples, 0.01 * c.periodSamples);
+    }
 }
 
 //==============================================================================
