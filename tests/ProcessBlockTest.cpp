@@ -503,31 +503,55 @@ TEST (ProcessBlock, LongGatesAndSlidesHoldTheNoteIntoTheNextStep)
     }
 }
 
-TEST (ProcessBlock, StoppingTheHostReleasesEveryVoiceOnce)
+TEST (ProcessBlock, StoppingTheSequencerReleasesEveryVoiceOnce)
 {
-    TestHome home;
-    ZQ418Processor p;
-    plainSetup (p);
-    setParam (p, "poly", 1.0f);
-    loadPattern (p, everyStep());
-    setParam (p, "seq_gate", 100.0f);
-    // Poly voices held by MIDI before the sequencer starts stay held.
-    render (p, 2048, 512, { noteOn (0, 60), noteOn (0, 64) });
-    EXPECT_TRUE (p.voices[1].active);
-    setParam (p, "seq_on", 1.0f);
-    TestPlayHead head;
-    render (p, 8192, 512, { noteOff (0, 60), noteOff (0, 64) }, &head);
-    EXPECT_TRUE (p.voices[0].active);
-    EXPECT_TRUE (p.voices[1].active);
-    EXPECT_GE (p.currentStep, 0);
+    struct Case
+    {
+        const char* name;
+        bool hostStops; // else "seq_on" is switched off while the host plays on
+    };
+    const Case cases[]{ { "the host stops", true }, { "the switch goes off during playback", false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TestHome home;
+        ZQ418Processor p;
+        plainSetup (p);
+        setParam (p, "poly", 1.0f);
+        loadPattern (p, everyStep());
+        setParam (p, "seq_gate", 100.0f);
+        // Poly voices held by MIDI before the sequencer starts stay held.
+        render (p, 2048, 512, { noteOn (0, 60), noteOn (0, 64) });
+        EXPECT_TRUE (p.voices[1].active);
+        setParam (p, "seq_on", 1.0f);
+        TestPlayHead head;
+        render (p, 8192, 512, { noteOff (0, 60), noteOff (0, 64) }, &head);
+        EXPECT_TRUE (p.voices[0].active);
+        EXPECT_TRUE (p.voices[1].active);
+        EXPECT_GE (p.currentStep, 0);
 
-    head.playing = false;
-    const auto r = render (p, 24000, 512, {}, &head);
-    for (const auto& v : p.voices)
-        EXPECT_FALSE (v.active);
-    EXPECT_EQ (p.currentStep, -1);
-    EXPECT_EQ (p.gateCountdown, -1);
-    EXPECT_LT (rms (r.left, 12000, 24000), 1.0e-4);
+        if (c.hostStops)
+            head.playing = false;
+        else
+            setParam (p, "seq_on", 0.0f);
+        const auto r = render (p, 24000, 512, {}, &head);
+        for (const auto& v : p.voices)
+            EXPECT_FALSE (v.active);
+        EXPECT_EQ (p.currentStep, -1);
+        EXPECT_EQ (p.gateCountdown, -1);
+        EXPECT_LT (rms (r.left, 12000, 24000), 1.0e-4);
+
+        // Running again in the middle of a step plays that step from the
+        // block's first sample, even when it is the step that was playing.
+        head.playing = true;
+        setParam (p, "seq_on", 1.0f);
+        const int stepHere = (int) std::floor (head.currentPpq() / 0.25) % 16;
+        const auto again = render (p, 512, 512, {}, &head);
+        EXPECT_EQ (p.currentStep, stepHere);
+        EXPECT_TRUE (p.voices[0].active);
+        EXPECT_NEAR (p.voices[0].timeSinceNoteOn, 512.0 / 48000.0, 1.0 / 48000.0);
+        EXPECT_GT (rms (again.left, 0, 512), 0.01);
+    }
 }
 
 TEST (ProcessBlock, WithTheSequencerOffStoppingTheHostLeavesNotesAlone)
