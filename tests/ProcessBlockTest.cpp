@@ -418,6 +418,38 @@ TEST (ProcessBlock, TheLfoCyclesAtTheFreeOrTempoLockedRate)
     }
 }
 
+TEST (ProcessBlock, GritIsAnEvenNoiseFloorUnderTheVoices)
+{
+    // Uniform noise of amplitude 10^-3.9 x 3 per unit of "grit", through the
+    // output stage's gain of 0.84: its RMS is amplitude / sqrt 3.
+    struct Case
+    {
+        float grit;
+        double amplitude;
+    };
+    const Case cases[]{ { 1.0f, 0.00037768 * 0.84 }, { 0.5f, 0.00018884 * 0.84 }, { 0.0f, 0.0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.grit);
+        TestHome home;
+        ZQ418Processor p;
+        plainSetup (p);
+        setParam (p, "grit", c.grit);
+        const auto r = render (p, 96000, 512);
+        EXPECT_NEAR (rms (r.left, 0, r.left.size()), c.amplitude / std::sqrt (3.0), 0.01 * c.amplitude);
+        EXPECT_LE (peak (r.left, 0, r.left.size()), c.amplitude * 1.0001);
+        if (c.amplitude > 0.0)
+        {
+            EXPECT_GT (peak (r.left, 0, r.left.size()), c.amplitude * 0.999);
+        }
+        double mean = 0.0;
+        for (float x : r.left)
+            mean += x;
+        EXPECT_NEAR (mean / (double) r.left.size(), 0.0, 0.01 * c.amplitude + 1.0e-12);
+        EXPECT_EQ (r.left, r.right);
+    }
+}
+
 //==============================================================================
 TEST (ProcessBlock, SequencerStepAndGateLengthsAt120Bpm)
 {
