@@ -450,6 +450,25 @@ TEST (ProcessBlock, GritIsAnEvenNoiseFloorUnderTheVoices)
     }
 }
 
+TEST (ProcessBlock, ALoudChordIsSoftLimitedBeforeTheOutputStage)
+{
+    // With the effects off the soft limit keeps the sum below 1, and the
+    // output stage maps 1.0 to 0.83987: nothing louder can come out.
+    TestHome home;
+    ZQ418Processor p;
+    plainSetup (p);
+    for (auto* id : { "volume", "mix_sqr", "mix_saw", "mix_sub", "vcf_freq", "mix_acc" })
+        setParam (p, id, 10.0f);
+    setParam (p, "poly", 1.0f);
+    std::vector<TimedMidi> chord;
+    for (int note : { 36, 43, 48, 52, 55, 60 })
+        chord.push_back (noteOn (0, note, 127));
+    const auto r = render (p, 24000, 512, chord);
+    const float loudest = peak (r.left, 0, r.left.size());
+    EXPECT_GT (loudest, 0.9f * 0.84f); // the knee was reached
+    EXPECT_LE (loudest, 0.83987f);
+}
+
 //==============================================================================
 TEST (ProcessBlock, SequencerStepAndGateLengthsAt120Bpm)
 {
