@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -340,5 +341,76 @@ TEST (EffectsChain, WithSyncTheReverbTimeKnobPicksTheRoomAndTheSizeKnobTheDampin
         const auto b = renderVariant (c.b);
         EXPECT_GT (peak (a, 2400, a.size()), 1.0e-4f);
         EXPECT_EQ (a == b, c.same);
+    }
+}
+
+TEST (EffectsChain, ReverbTakesItsLevelsRoomAndDampingFromTheKnobs)
+{
+    // What JUCE's reverb is to be given, worked out by hand from the knobs:
+    // wet = mix x 0.36, dry = (1 - mix x 0.35) x 0.5 with the effects fully on.
+    struct Case
+    {
+        const char* name;
+        bool sync;
+        float time, size, mix;
+        double bpm;
+        float room, damping, wet, dry;
+    };
+    const Case cases[]{
+        { "free, defaults at full mix", false, 4.0f, 5.0f, 10.0f, 120.0, 0.5f, 0.64f, 0.36f, 0.325f },
+        { "free, half mix", false, 10.0f, 2.0f, 5.0f, 120.0, 0.2f, 0.1f, 0.18f, 0.4125f },
+        { "synced: 1/1 at 120 bpm", true, 10.0f, 5.0f, 10.0f, 120.0, 3.8f / 6.0f, 0.55f, 0.36f, 0.325f },
+        { "synced: 1/32, smallest room", true, 0.0f, 10.0f, 2.0f, 120.0, 0.1f, 0.1f, 0.072f, 0.465f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TestHome home;
+        ZQ418Processor p;
+        p.prepareToPlay (48000.0, 512);
+        TestPlayHead head;
+        head.bpm = c.bpm;
+        p.setPlayHead (&head);
+        neutralFx (p);
+        setParam (p, "fx_sync", c.sync ? 1.0f : 0.0f);
+        setParam (p, "rev_time", c.time);
+        setParam (p, "rev_size", c.size);
+        setParam (p, "rev_mix", c.mix);
+        runFx (p, silence (48000));
+        const auto out = runFx (p, impulse (24000));
+        p.setPlayHead (nullptr);
+
+        juce::Reverb reference;
+        reference.setSampleRate (48000.0);
+        juce::Reverb::Parameters params;
+        params.roomSize = c.room;
+        params.damping = c.damping;
+        params.wetLevel = c.wet;
+        params.dryLevel = c.dry;
+        params.width = 1.0f;
+        params.freezeMode = 0.0f;
+        reference.setParameters (params);
+        std::vector<float> expected;
+        for (const auto& input : { silence (48000), impulse (24000) })
+        {
+            expected.clear();
+            for (size_t start = 0; start < input.size(); start += 512)
+            {
+                float left[512], right[512];
+                const int n = (int) std::min ((size_t) 512, input.size() - start);
+                std::copy_n (input.begin() + (long) start, n, left);
+                std::copy_n (input.begin() + (long) start, n, right);
+                reference.processStereo (left, right, n);
+                expected.insert (expected.end(), left, left + n);
+            }
+        }
+
+        // The dry impulse first, then the tail. The effects' on-level settles
+        // a hair below 1 in single precision, hence the relative tolerance.
+        EXPECT_NEAR (out[0], 0.5f * 2.0f * c.dry, 1.0e-5f);
+        ASSERT_EQ (out.size(), expected.size());
+        EXPECT_GT (peak (expected, 1000, expected.size()), 1.0e-3f);
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_NEAR (out[i], expected[i], 1.0e-8f + 3.0e-5f * std::abs (expected[i])) << i;
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -353,6 +354,121 @@ TEST (ProcessBlock, SixFullVoicesAreScaledTowardsOneOverRootSix)
     EXPECT_LE (peak (r.left, 0, r.left.size()), 1.2f);
 }
 
+TEST (ProcessBlock, TheLfoCyclesAtTheFreeOrTempoLockedRate)
+{
+    struct Case
+    {
+        const char* name;
+        bool sync;
+        float knob;
+        double bpm, periodSamples;
+    };
+    const Case cases[]{
+        { "synced, 4.5 rounds to 5: a half beat at 60 bpm", true, 4.5f, 60.0, 24000.0 },
+        { "synced, 7 at 120 bpm: a third of a beat", true, 7.0f, 120.0, 8000.0 },
+        { "synced below 20 bpm runs as at 20", true, 9.0f, 10.0, 24000.0 },
+        { "free at 5: 3.03 Hz", false, 5.0f, 120.0, 48000.0 / 3.03 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TestHome home;
+        ZQ418Processor p;
+        plainSetup (p);
+        setParam (p, "vcf_freq", 8.0f);
+        setParam (p, "vca_mode", 0.0f);
+        setParam (p, "env_s", 10.0f);
+        setParam (p, "vco_mod", 10.0f); // a vibrato of 9 semitones
+        setParam (p, "fx_sync", c.sync ? 1.0f : 0.0f);
+        setParam (p, "lfo_rate", c.knob);
+        TestPlayHead head;
+        head.playing = false;
+        head.bpm = c.bpm;
+        const int from = 12000;
+        const auto r = render (p, from + (int) (4.5 * c.periodSamples), 512, { noteOn (0, 72) }, &head);
+
+        // The pitch cycle by cycle, from upward zero crossings.
+        std::vector<double> at, hz;
+        double previous = -1.0;
+        for (size_t i = (size_t) from + 1; i < r.left.size(); ++i)
+            if (r.left[i - 1] < 0.0f && r.left[i] >= 0.0f)
+            {
+                const double t = (double) (i - 1) + r.left[i - 1] / (double) (r.left[i - 1] - r.left[i]);
+                if (previous >= 0.0)
+                {
+                    at.push_back (0.5 * (t + previous));
+                    hz.push_back (48000.0 / (t - previous));
+                }
+                previous = t;
+            }
+        ASSERT_GT (hz.size(), 100u);
+        const auto [low, high] = std::minmax_element (hz.begin(), hz.end());
+        const double middle = 0.5 * (*low + *high);
+        // A 9-semitone vibrato around C5 (523 Hz) swings by about an octave.
+        EXPECT_GT (*high / *low, 1.6);
+
+        // The pitch rises through its middle once per LFO cycle.
+        std::vector<double> risings;
+        for (size_t k = 1; k < hz.size(); ++k)
+            if (hz[k - 1] < middle && hz[k] >= middle)
+                risings.push_back (at[k - 1] + (at[k] - at[k - 1]) * (middle - hz[k - 1]) / (hz[k] - hz[k - 1]));
+        ASSERT_GE (risings.size(), 4u);
+        const double period = (risings.back() - risings.front()) / (double) (risings.size() - 1);
+        EXPECT_NEAR (period, c.periodSamples, 0.01 * c.periodSamples);
+    }
+}
+
+TEST (ProcessBlock, GritIsAnEvenNoiseFloorUnderTheVoices)
+{
+    // Uniform noise of amplitude 10^-3.9 x 3 per unit of "grit", through the
+    // output stage's gain of 0.84: its RMS is amplitude / sqrt 3.
+    struct Case
+    {
+        float grit;
+        double amplitude;
+    };
+    const Case cases[]{ { 1.0f, 0.00037768 * 0.84 }, { 0.5f, 0.00018884 * 0.84 }, { 0.0f, 0.0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.grit);
+        TestHome home;
+        ZQ418Processor p;
+        plainSetup (p);
+        setParam (p, "grit", c.grit);
+        const auto r = render (p, 96000, 512);
+        EXPECT_NEAR (rms (r.left, 0, r.left.size()), c.amplitude / std::sqrt (3.0), 0.01 * c.amplitude);
+        EXPECT_LE (peak (r.left, 0, r.left.size()), c.amplitude * 1.0001);
+        if (c.amplitude > 0.0)
+        {
+            EXPECT_GT (peak (r.left, 0, r.left.size()), c.amplitude * 0.999);
+        }
+        double mean = 0.0;
+        for (float x : r.left)
+            mean += x;
+        EXPECT_NEAR (mean / (double) r.left.size(), 0.0, 0.01 * c.amplitude + 1.0e-12);
+        EXPECT_EQ (r.left, r.right);
+    }
+}
+
+TEST (ProcessBlock, ALoudChordIsSoftLimitedBeforeTheOutputStage)
+{
+    // With the effects off the soft limit keeps the sum below 1, and the
+    // output stage maps 1.0 to 0.83987: nothing louder can come out.
+    TestHome home;
+    ZQ418Processor p;
+    plainSetup (p);
+    for (auto* id : { "volume", "mix_sqr", "mix_saw", "mix_sub", "vcf_freq", "mix_acc" })
+        setParam (p, id, 10.0f);
+    setParam (p, "poly", 1.0f);
+    std::vector<TimedMidi> chord;
+    for (int note : { 36, 43, 48, 52, 55, 60 })
+        chord.push_back (noteOn (0, note, 127));
+    const auto r = render (p, 24000, 512, chord);
+    const float loudest = peak (r.left, 0, r.left.size());
+    EXPECT_GT (loudest, 0.9f * 0.84f); // the knee was reached
+    EXPECT_LE (loudest, 0.83987f);
+}
+
 //==============================================================================
 TEST (ProcessBlock, SequencerStepAndGateLengthsAt120Bpm)
 {
@@ -366,6 +482,7 @@ TEST (ProcessBlock, SequencerStepAndGateLengthsAt120Bpm)
     const Case cases[]{
         { "1/16 at 80 %", 48000.0, 120.0, 3.0f, 80.0f, 6000, 4800 },
         { "1/8 at 50 %", 48000.0, 120.0, 5.0f, 50.0f, 12000, 6000 },
+        { "98 % is still released on time", 48000.0, 120.0, 3.0f, 98.0f, 6000, 5880 },
         { "very short gates last 16 samples", 22050.0, 999.0, 0.0f, 10.0f, 110, 16 },
     };
     for (const auto& c : cases)
@@ -414,7 +531,9 @@ TEST (ProcessBlock, LongGatesAndSlidesHoldTheNoteIntoTheNextStep)
         float gate;
         bool slideIntoStep2;
     };
-    const Case cases[]{ { "gate above 98 %", 99.0f, false }, { "next step slides", 80.0f, true } };
+    const Case cases[]{ { "gate above 98 %", 99.0f, false },
+                        { "gate 100 %", 100.0f, false },
+                        { "next step slides", 80.0f, true } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -435,31 +554,55 @@ TEST (ProcessBlock, LongGatesAndSlidesHoldTheNoteIntoTheNextStep)
     }
 }
 
-TEST (ProcessBlock, StoppingTheHostReleasesEveryVoiceOnce)
+TEST (ProcessBlock, StoppingTheSequencerReleasesEveryVoiceOnce)
 {
-    TestHome home;
-    ZQ418Processor p;
-    plainSetup (p);
-    setParam (p, "poly", 1.0f);
-    loadPattern (p, everyStep());
-    setParam (p, "seq_gate", 100.0f);
-    // Poly voices held by MIDI before the sequencer starts stay held.
-    render (p, 2048, 512, { noteOn (0, 60), noteOn (0, 64) });
-    EXPECT_TRUE (p.voices[1].active);
-    setParam (p, "seq_on", 1.0f);
-    TestPlayHead head;
-    render (p, 8192, 512, { noteOff (0, 60), noteOff (0, 64) }, &head);
-    EXPECT_TRUE (p.voices[0].active);
-    EXPECT_TRUE (p.voices[1].active);
-    EXPECT_GE (p.currentStep, 0);
+    struct Case
+    {
+        const char* name;
+        bool hostStops; // else "seq_on" is switched off while the host plays on
+    };
+    const Case cases[]{ { "the host stops", true }, { "the switch goes off during playback", false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TestHome home;
+        ZQ418Processor p;
+        plainSetup (p);
+        setParam (p, "poly", 1.0f);
+        loadPattern (p, everyStep());
+        setParam (p, "seq_gate", 100.0f);
+        // Poly voices held by MIDI before the sequencer starts stay held.
+        render (p, 2048, 512, { noteOn (0, 60), noteOn (0, 64) });
+        EXPECT_TRUE (p.voices[1].active);
+        setParam (p, "seq_on", 1.0f);
+        TestPlayHead head;
+        render (p, 8192, 512, { noteOff (0, 60), noteOff (0, 64) }, &head);
+        EXPECT_TRUE (p.voices[0].active);
+        EXPECT_TRUE (p.voices[1].active);
+        EXPECT_GE (p.currentStep, 0);
 
-    head.playing = false;
-    const auto r = render (p, 24000, 512, {}, &head);
-    for (const auto& v : p.voices)
-        EXPECT_FALSE (v.active);
-    EXPECT_EQ (p.currentStep, -1);
-    EXPECT_EQ (p.gateCountdown, -1);
-    EXPECT_LT (rms (r.left, 12000, 24000), 1.0e-4);
+        if (c.hostStops)
+            head.playing = false;
+        else
+            setParam (p, "seq_on", 0.0f);
+        const auto r = render (p, 24000, 512, {}, &head);
+        for (const auto& v : p.voices)
+            EXPECT_FALSE (v.active);
+        EXPECT_EQ (p.currentStep, -1);
+        EXPECT_EQ (p.gateCountdown, -1);
+        EXPECT_LT (rms (r.left, 12000, 24000), 1.0e-4);
+
+        // Running again in the middle of a step plays that step from the
+        // block's first sample, even when it is the step that was playing.
+        head.playing = true;
+        setParam (p, "seq_on", 1.0f);
+        const int stepHere = (int) std::floor (head.currentPpq() / 0.25) % 16;
+        const auto again = render (p, 512, 512, {}, &head);
+        EXPECT_EQ (p.currentStep, stepHere);
+        EXPECT_TRUE (p.voices[0].active);
+        EXPECT_NEAR (p.voices[0].timeSinceNoteOn, 512.0 / 48000.0, 1.0 / 48000.0);
+        EXPECT_GT (rms (again.left, 0, 512), 0.01);
+    }
 }
 
 TEST (ProcessBlock, WithTheSequencerOffStoppingTheHostLeavesNotesAlone)
