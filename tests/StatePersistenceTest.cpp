@@ -378,3 +378,36 @@ TEST (StatePersistence, RestoringTheChunkOverridesAPendingProgramChange)
     // The program number lives only in the chunk, never in the state tree.
     EXPECT_FALSE (q.createStateXml()->hasAttribute ("program"));
 }
+
+TEST (StatePersistence, AStateThatRaisesGenerateGivesItsBanksThenNewOnes)
+{
+    TestHome home;
+    ZQ418Processor p;
+    p.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    ASSERT_LE (plain (p, "generate"), 0.5f);
+
+    const auto loaded = patternedBlob (5);
+    p.applyStateXml (*editedState (p,
+                                   [&] (juce::XmlElement& x)
+                                   {
+                                       x.setAttribute ("banks", base64Of (loaded));
+                                       paramChild (x, "generate")->setAttribute ("value", 0.75);
+                                   }));
+    EXPECT_EQ (p.copyNewestBanks(), loaded);
+
+    // What one generation makes from the loaded banks with the processor's
+    // own generator: the loaded banks were in force first.
+    auto expected = std::make_unique<PatternBankStore>();
+    expected->readFrom (loaded.data());
+    expected->rng = p.patternBanks.rng;
+    expected->generate (0.25f);
+    PatternBankBlob expectedBlob{};
+    expected->writeTo (expectedBlob.data());
+
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (p.copyNewestBanks(), expectedBlob);
+    EXPECT_NE (p.copyNewestBanks(), loaded);
+}
