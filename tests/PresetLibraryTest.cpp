@@ -461,6 +461,65 @@ TEST (PresetLibrary, PresetFilesAreParsedFromTheirTextOnly)
     EXPECT_EQ (parsePresetFile (dir.getChildFile ("missing.zq418preset")), nullptr);
 }
 
+TEST (PresetLibrary, HostilePresetTextsDoNotParse)
+{
+    TestHome home;
+    const auto dir = home.folder().getChildFile ("hostile");
+    auto nested = [] (int depth)
+    {
+        juce::MemoryOutputStream m;
+        m << "<PARAMS>";
+        for (int i = 0; i < depth; ++i)
+            m << "<a>";
+        for (int i = 0; i < depth; ++i)
+            m << "</a>";
+        m << "</PARAMS>";
+        return m.toString();
+    };
+    auto flat = [] (int children)
+    {
+        juce::MemoryOutputStream m;
+        m << "<PARAMS>";
+        for (int i = 0; i < children; ++i)
+            m << "<PARAM id=\"x" << i << "\"/>";
+        m << "</PARAMS>";
+        return m.toString();
+    };
+    juce::MemoryOutputStream entityChain;
+    entityChain << "<!DOCTYPE PARAMS [ <!ENTITY e0 \"<b/>\" >";
+    for (int i = 1; i <= 40; ++i)
+        entityChain << " <!ENTITY e" << i << " \"<a>&e" << (i - 1) << ";</a>\" >";
+    entityChain << " ]><PARAMS>&e40;</PARAMS>";
+    std::unique_ptr<juce::XmlElement> factory (archiveEntry ("Sequences/303 - Subtle Acc.zq418preset"));
+    ASSERT_NE (factory, nullptr);
+
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        bool parses;
+    };
+    const Case cases[]{
+        // Far below the size cap, yet deep enough to exhaust the stack of a
+        // recursive parser.
+        { "deeply nested elements", nested (100000), false },
+        { "elements from entities of a document type", entityChain.toString(), false },
+        { "a document type declaring nothing", "<!DOCTYPE PARAMS><PARAMS/>", false },
+        { "a factory preset", factory->toString(), true },
+        // The root and its closing tag count as two.
+        { "flat, at the markup limit", flat (maxStateMarkup - 2), true },
+        { "flat, one element over", flat (maxStateMarkup - 1), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto f = dir.getChildFile ("x.zq418preset");
+        writeFile (f, c.text);
+        auto parsed = parsePresetFile (f);
+        EXPECT_EQ (parsed != nullptr, c.parses);
+    }
+}
+
 TEST (PresetPrograms, ProgramNamesFollowTheFolder)
 {
     TestHome home;

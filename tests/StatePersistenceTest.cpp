@@ -141,6 +141,10 @@ TEST (StatePersistence, DamagedChunksChangeNothing)
         return m;
     };
     const juce::String otherState = "<PARAMS ui_scale=\"60\"><PARAM id=\"vcf_res\" value=\"1.0\"/></PARAMS>";
+    const auto deeplyNested = "<PARAMS ui_scale=\"60\">" + juce::String::repeatedString ("<a>", 100000)
+                              + juce::String::repeatedString ("</a>", 100000) + "</PARAMS>";
+    const juce::String withEntity = "<!DOCTYPE PARAMS [ <!ENTITY v \"1.0\" > ]>"
+                                    "<PARAMS ui_scale=\"60\"><PARAM id=\"vcf_res\" value=\"&v;\"/></PARAMS>";
 
     struct Case
     {
@@ -157,6 +161,9 @@ TEST (StatePersistence, DamagedChunksChangeNothing)
         { "negative length", withLength ("VC2!", 0x80000000u, otherState) },
         { "not XML", withLength ("VC2!", 20, "this is not xml at all") },
         { "unclosed XML", withLength ("VC2!", 30, "<PARAMS ui_scale=\"60\"><PARAM") },
+        { "elements nested deep enough to exhaust the stack",
+          withLength ("VC2!", (juce::uint32) deeplyNested.length(), deeplyNested) },
+        { "entities from a document type", withLength ("VC2!", (juce::uint32) withEntity.length(), withEntity) },
     };
     for (const auto& c : cases)
     {
