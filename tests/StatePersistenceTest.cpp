@@ -187,8 +187,18 @@ TEST (StatePersistence, UiScaleIsReadAsAnIntegerAndClamped)
         const char* text;
         int expected;
     };
-    const Case cases[]{ { "300", 200 }, { "10", 50 }, { "-20", 50 },  { "abc", 50 },
-                        { "150", 150 }, { "50", 50 }, { "200", 200 }, { "120px", 120 } };
+    const Case cases[]{ { "300", 200 },
+                        { "10", 50 },
+                        { "-20", 50 },
+                        { "abc", 50 },
+                        { "150", 150 },
+                        { "50", 50 },
+                        { "200", 200 },
+                        { "120px", 120 },
+                        // Read as JUCE reads an integer: leading blanks skipped, an optional sign.
+                        { " 150", 150 },
+                        { "+150", 150 },
+                        { "", 50 } };
     TestHome home;
     ZQ418Processor p;
     for (const auto& c : cases)
