@@ -65,6 +65,22 @@ juce::Array<juce::File> listPresetFiles (const juce::File& folder)
     return result;
 }
 
+std::unique_ptr<juce::XmlElement> parseStateText (const juce::String& text)
+{
+    // Every level the parser descends consumes a '<' of the text; only
+    // entities declared in a document type could bring in more markup. So
+    // without one, counting them bounds the depth.
+    if (text.contains ("<!DOCTYPE"))
+        return nullptr;
+
+    int markup = 0;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        if (p.getAndAdvance() == '<' && ++markup > maxStateMarkup)
+            return nullptr;
+
+    return juce::parseXML (text);
+}
+
 std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
 {
     if (file.getSize() > maxPresetFileBytes)
@@ -82,5 +98,5 @@ std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
         return nullptr;
 
     // From text only: the file overload would resolve external entities.
-    return juce::parseXML (data.toString());
+    return parseStateText (data.toString());
 }

@@ -1,3 +1,4 @@
+#include "PresetLibrary.h"
 #include "ZQ418Processor.h"
 
 #include <cmath>
@@ -12,6 +13,23 @@ const juce::Identifier banksAttribute{ "banks" };
 const juce::Identifier uiScaleAttribute{ "ui_scale" };
 // Only in the host's chunk: preset files never carry it.
 const juce::Identifier programAttribute{ "program" };
+
+// JUCE's chunk layout ("VC2!", the text's length, the text, a zero byte),
+// read as AudioProcessor::getXmlFromBinary reads it, but with the text
+// parsed as a preset's is: a damaged project must not crash its host.
+std::unique_ptr<juce::XmlElement> parseStateChunk (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 chunkMagic = 0x21324356; // "VC2!" little-endian
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != chunkMagic)
+        return nullptr;
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (length <= 0)
+        return nullptr;
+
+    return parseStateText (
+        juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length)));
+}
 
 // The value as the parameter tree will read it (text converted through var to
 // float). Text that overflows a float counts as not finite too.
@@ -109,10 +127,7 @@ void ZQ418Processor::getStateInformation (juce::MemoryBlock& destData)
 
 void ZQ418Processor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
-        return;
-
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = parseStateChunk (data, sizeInBytes);
     if (xml == nullptr)
         return;
 

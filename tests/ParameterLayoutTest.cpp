@@ -17,6 +17,10 @@ TEST (ParameterLayout, FiftyFiveParametersMatchTheTableInOrder)
     ASSERT_EQ (params.size(), 55);
     ASSERT_EQ (expectedParams.size(), 55u);
 
+    // A flat list: no parameter belongs to a group.
+    EXPECT_TRUE (processor.getParameterTree().getSubgroups (false).isEmpty());
+    EXPECT_EQ (processor.getParameterTree().getParameters (false).size(), 55);
+
     std::set<juce::String> ids;
     for (int i = 0; i < params.size(); ++i)
     {
@@ -31,6 +35,8 @@ TEST (ParameterLayout, FiftyFiveParametersMatchTheTableInOrder)
         EXPECT_TRUE (ranged->isAutomatable());
         EXPECT_FALSE (ranged->isMetaParameter());
         EXPECT_EQ (ranged->getLabel(), juce::String());
+        EXPECT_EQ (ranged->getCategory(), juce::AudioProcessorParameter::genericParameter);
+        EXPECT_FALSE (ranged->isOrientationInverted());
 
         const auto& range = ranged->getNormalisableRange();
         EXPECT_FLOAT_EQ (range.start, row.minimum);

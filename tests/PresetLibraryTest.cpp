@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -74,6 +77,18 @@ struct ChangeCounter : juce::AudioProcessorListener
             ++otherChanges;
     }
 };
+
+// An archive built in memory from (entry path, text) pairs.
+juce::MemoryBlock makeArchive (const std::vector<std::pair<juce::String, juce::String>>& entries)
+{
+    juce::ZipFile::Builder builder;
+    for (const auto& [path, text] : entries)
+        builder.addEntry (new juce::MemoryInputStream (text.toRawUTF8(), text.getNumBytesAsUTF8(), true), 9, path,
+                          juce::Time (2026, 0, 1, 12, 0, 0, 0, true));
+    juce::MemoryOutputStream out;
+    builder.writeToStream (out, nullptr);
+    return out.getMemoryBlock();
+}
 } // namespace
 
 TEST (PresetLibrary, FreshUserGetsFolderFactoryFilesMarkerAndDefaultSound)
@@ -109,11 +124,26 @@ TEST (PresetLibrary, FreshUserGetsFolderFactoryFilesMarkerAndDefaultSound)
         juce::MemoryBlock onDisk;
         folder.getChildFile (zip.getEntry (i)->filename).loadFileAsData (onDisk);
         EXPECT_EQ (onDisk, entry) << zip.getEntry (i)->filename;
+        // Its time is the entry's time stamp.
+        EXPECT_EQ (folder.getChildFile (zip.getEntry (i)->filename).getLastModificationTime().toMilliseconds() / 1000,
+                   zip.getEntry (i)->fileTime.toMilliseconds() / 1000)
+            << zip.getEntry (i)->filename;
     }
 
     auto preset = archiveEntry ("Sequences/303 - Subtle Acc.zq418preset");
     ASSERT_NE (preset, nullptr);
     expectHoldsPreset (p, *preset);
+
+    // A state written right away carries the preset's banks, and the first
+    // block plays from them.
+    EXPECT_EQ (p.createStateXml()->getStringAttribute ("banks"), preset->getStringAttribute ("banks"));
+    p.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    PatternBankBlob live{};
+    p.patternBanks.writeTo (live.data());
+    EXPECT_EQ (juce::Base64::toBase64 (live.data(), live.size()), preset->getStringAttribute ("banks"));
 
     // The defaults stay those of the layout, and the program state is untouched.
     EXPECT_EQ (p.parameters.getParameter ("vcf_freq")->getDefaultValue(), 0.6f);
@@ -180,6 +210,124 @@ TEST (PresetLibrary, AFailedEntryEndsTheInstallButTheMarkerIsWritten)
     EXPECT_FALSE (folder.getChildFile ("Sequences/303 - Subtle Acc.zq418preset").exists());
     EXPECT_TRUE (folder.getChildFile ("Polysynth").isDirectory());
     EXPECT_TRUE (folder.getChildFile ("Sequences").isDirectory());
+}
+
+TEST (PresetLibrary, DefaultSoundComesOnlyFromTheExactEntry)
+{
+    const auto banks = []
+    {
+        PatternBankBlob blob{};
+        for (size_t i = 0; i < blob.size(); ++i)
+            blob[i] = (std::uint8_t) (i * 13 + 5);
+        return blob;
+    }();
+    const juce::String state = "<PARAMS banks=\"" + juce::Base64::toBase64 (banks.data(), banks.size())
+                               + "\" ui_scale=\"60\"><PARAM id=\"vcf_res\" value=\"9.0\"/></PARAMS>";
+    const juce::String exact = "Sequences/303 - Subtle Acc.zq418preset";
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<juce::String, juce::String>> entries;
+        bool applied;
+    };
+    const Case cases[]{
+        { "no such entry", { { "Sequences/303 - Other.zq418preset", state } }, false },
+        { "name differs in case", { { "sequences/303 - subtle acc.zq418preset", state } }, false },
+        { "entry is not XML", { { exact, "not a preset" } }, false },
+        { "the exact entry", { { "Sequences/303 - Other.zq418preset", "x" }, { exact, state } }, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TestHome home;
+        ZQ418Processor p;
+        const auto before = p.createStateXml()->toString();
+
+        const auto archiveData = makeArchive (c.entries);
+        juce::MemoryInputStream in (archiveData, false);
+        juce::ZipFile archive (in);
+        p.applyDefaultPreset (archive);
+
+        if (c.applied)
+        {
+            EXPECT_EQ (plain (p, "vcf_res"), 9.0f);
+            EXPECT_EQ (p.uiScalePercent, 60);
+            EXPECT_TRUE (p.copyNewestBanks() == banks);
+        }
+        else
+        {
+            EXPECT_EQ (p.createStateXml()->toString(), before);
+        }
+        EXPECT_EQ (p.programChangeCount.load(), 0);
+        EXPECT_EQ (p.getCurrentProgram(), 0);
+    }
+}
+
+TEST (PresetLibrary, InstallRulesForMarkerExistingFilesAndFailures)
+{
+    const std::vector<std::pair<juce::String, juce::String>> entries{
+        { "Monosynth/one.zq418preset", "<PARAMS/>" },
+        { "Blocked/two.zq418preset", "<PARAMS/>" },
+        { "Polysynth/three.zq418preset", "<PARAMS/>" },
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File&)> prepare;
+        std::vector<const char*> present, absent;
+        const char* keptText; // "Monosynth/one.zq418preset" must still read this, when set
+    };
+    const Case cases[]{
+        { "everything extracts",
+          [] (const juce::File&) {},
+          { "Monosynth/one", "Blocked/two", "Polysynth/three" },
+          {},
+          nullptr },
+        { "marker present as a folder",
+          [] (const juce::File& f) { f.getChildFile (".factory_v2").createDirectory(); },
+          {},
+          { "Monosynth/one", "Blocked/two", "Polysynth/three" },
+          nullptr },
+        { "an existing file counts as done",
+          [] (const juce::File& f) { writeFile (f.getChildFile ("Monosynth/one.zq418preset"), "mine"); },
+          { "Monosynth/one", "Blocked/two", "Polysynth/three" },
+          {},
+          "mine" },
+        { "a failed entry ends the install there",
+          [] (const juce::File& f) { writeFile (f.getChildFile ("Blocked"), "in the way"); },
+          { "Monosynth/one" },
+          { "Blocked/two", "Polysynth/three" },
+          nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TestHome home;
+        ZQ418Processor p;
+        const auto folder = home.presetsFolder();
+        ASSERT_TRUE (folder.deleteRecursively());
+        c.prepare (folder);
+
+        const auto archiveData = makeArchive (entries);
+        juce::MemoryInputStream in (archiveData, false);
+        juce::ZipFile archive (in);
+        p.installFactoryPresets (archive);
+
+        for (auto* name : c.present)
+            EXPECT_TRUE (folder.getChildFile (juce::String (name) + ".zq418preset").existsAsFile()) << name;
+        for (auto* name : c.absent)
+            EXPECT_FALSE (folder.getChildFile (juce::String (name) + ".zq418preset").exists()) << name;
+        if (c.keptText != nullptr)
+        {
+            EXPECT_EQ (folder.getChildFile ("Monosynth/one.zq418preset").loadFileAsString(), juce::String (c.keptText));
+        }
+        // The marker goes down whatever happened, and the three sub-folders
+        // are always there.
+        EXPECT_TRUE (folder.getChildFile (".factory_v2").exists());
+        for (auto* sub : { "Monosynth", "Polysynth", "Sequences" })
+            EXPECT_TRUE (folder.getChildFile (sub).isDirectory()) << sub;
+    }
 }
 
 TEST (PresetLibrary, ListingOrder)
@@ -311,6 +459,65 @@ TEST (PresetLibrary, PresetFilesAreParsedFromTheirTextOnly)
     }
     EXPECT_EQ (parsePresetFile (big), nullptr);
     EXPECT_EQ (parsePresetFile (dir.getChildFile ("missing.zq418preset")), nullptr);
+}
+
+TEST (PresetLibrary, HostilePresetTextsDoNotParse)
+{
+    TestHome home;
+    const auto dir = home.folder().getChildFile ("hostile");
+    auto nested = [] (int depth)
+    {
+        juce::MemoryOutputStream m;
+        m << "<PARAMS>";
+        for (int i = 0; i < depth; ++i)
+            m << "<a>";
+        for (int i = 0; i < depth; ++i)
+            m << "</a>";
+        m << "</PARAMS>";
+        return m.toString();
+    };
+    auto flat = [] (int children)
+    {
+        juce::MemoryOutputStream m;
+        m << "<PARAMS>";
+        for (int i = 0; i < children; ++i)
+            m << "<PARAM id=\"x" << i << "\"/>";
+        m << "</PARAMS>";
+        return m.toString();
+    };
+    juce::MemoryOutputStream entityChain;
+    entityChain << "<!DOCTYPE PARAMS [ <!ENTITY e0 \"<b/>\" >";
+    for (int i = 1; i <= 40; ++i)
+        entityChain << " <!ENTITY e" << i << " \"<a>&e" << (i - 1) << ";</a>\" >";
+    entityChain << " ]><PARAMS>&e40;</PARAMS>";
+    std::unique_ptr<juce::XmlElement> factory (archiveEntry ("Sequences/303 - Subtle Acc.zq418preset"));
+    ASSERT_NE (factory, nullptr);
+
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        bool parses;
+    };
+    const Case cases[]{
+        // Far below the size cap, yet deep enough to exhaust the stack of a
+        // recursive parser.
+        { "deeply nested elements", nested (100000), false },
+        { "elements from entities of a document type", entityChain.toString(), false },
+        { "a document type declaring nothing", "<!DOCTYPE PARAMS><PARAMS/>", false },
+        { "a factory preset", factory->toString(), true },
+        // The root and its closing tag count as two.
+        { "flat, at the markup limit", flat (maxStateMarkup - 2), true },
+        { "flat, one element over", flat (maxStateMarkup - 1), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto f = dir.getChildFile ("x.zq418preset");
+        writeFile (f, c.text);
+        auto parsed = parsePresetFile (f);
+        EXPECT_EQ (parsed != nullptr, c.parses);
+    }
 }
 
 TEST (PresetPrograms, ProgramNamesFollowTheFolder)

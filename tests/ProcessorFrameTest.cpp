@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 TEST (ProcessorFrame, FixedAnswers)
 {
@@ -100,6 +102,62 @@ TEST (ProcessorFrame, PrepareTakesTheRateAndTwiceEqualsOnce)
     p.getStateInformation (twice);
     EXPECT_EQ (once, twice);
     EXPECT_EQ (p.currentSampleRate, 44100.0);
+}
+
+TEST (ProcessorFrame, PrepareLeavesEverythingButItsOwnPartsAlone)
+{
+    TestHome home;
+    ZQ418Processor p;
+    // What a stream leaves behind that preparing must not touch: each field
+    // gets an odd value before, and must still hold it after, two prepares.
+    struct Case
+    {
+        const char* name;
+        std::function<void (ZQ418Processor&)> set;
+        std::function<bool (const ZQ418Processor&)> kept;
+    };
+    const Case cases[]{
+        { "lfoPhase", [] (auto& q) { q.lfoPhase = 0.375; }, [] (const auto& q) { return q.lfoPhase == 0.375; } },
+        { "smoothedBaseCutoff", [] (auto& q) { q.smoothedBaseCutoff = 812.5; },
+          [] (const auto& q) { return q.smoothedBaseCutoff == 812.5; } },
+        { "mixGain", [] (auto& q) { q.mixGain = 0.625; }, [] (const auto& q) { return q.mixGain == 0.625; } },
+        { "gateCountdown", [] (auto& q) { q.gateCountdown = 1234; },
+          [] (const auto& q) { return q.gateCountdown == 1234; } },
+        { "lastMidiNote", [] (auto& q) { q.lastMidiNote = 45; }, [] (const auto& q) { return q.lastMidiNote == 45; } },
+        { "sequencerWasRunning", [] (auto& q) { q.sequencerWasRunning = true; },
+          [] (const auto& q) { return q.sequencerWasRunning; } },
+        { "lastGenerateValue", [] (auto& q) { q.lastGenerateValue = 0.75f; },
+          [] (const auto& q) { return q.lastGenerateValue == 0.75f; } },
+        { "fxLevels", [] (auto& q) { q.fxLevels.delayMix = 0.25f; },
+          [] (const auto& q) { return q.fxLevels.delayMix == 0.25f; } },
+        { "livePattern", [] (auto& q) { q.livePattern[4].note.store (52); },
+          [] (const auto& q) { return q.livePattern[4].note.load() == 52; } },
+        { "noteAgeCounter", [] (auto& q) { q.noteAgeCounter = 99; },
+          [] (const auto& q) { return q.noteAgeCounter == 99; } },
+        { "oscillator phase", [] (auto& q) { q.voices[3].phase = 0.5; },
+          [] (const auto& q) { return q.voices[3].phase == 0.5; } },
+        { "glide coefficient", [] (auto& q) { q.voices[1].glideCoefficient = 0.25; },
+          [] (const auto& q) { return q.voices[1].glideCoefficient == 0.25; } },
+        { "other filter states", [] (auto& q) { q.voices[0].cascade.lowPass = 0.125; },
+          [] (const auto& q) { return q.voices[0].cascade.lowPass == 0.125; } },
+        { "age stamp", [] (auto& q) { q.voices[5].ageStamp = 17; },
+          [] (const auto& q) { return q.voices[5].ageStamp == 17; } },
+        { "uiScalePercent", [] (auto& q) { q.uiScalePercent = 150; },
+          [] (const auto& q) { return q.uiScalePercent == 150; } },
+    };
+    for (const auto& c : cases)
+        c.set (p);
+    const auto banks = p.copyNewestBanks();
+
+    for (int round = 1; round <= 2; ++round)
+    {
+        p.prepareToPlay (96000.0, 128);
+        SCOPED_TRACE ("prepare " + std::to_string (round));
+        for (const auto& c : cases)
+            EXPECT_TRUE (c.kept (p)) << c.name;
+        EXPECT_TRUE (p.copyNewestBanks() == banks);
+        EXPECT_EQ (p.currentSampleRate, 96000.0);
+    }
 }
 
 TEST (ProcessorFrame, ProcessesBlocksOfAnySizeToFiniteOutput)

@@ -141,6 +141,10 @@ TEST (StatePersistence, DamagedChunksChangeNothing)
         return m;
     };
     const juce::String otherState = "<PARAMS ui_scale=\"60\"><PARAM id=\"vcf_res\" value=\"1.0\"/></PARAMS>";
+    const auto deeplyNested = "<PARAMS ui_scale=\"60\">" + juce::String::repeatedString ("<a>", 100000)
+                              + juce::String::repeatedString ("</a>", 100000) + "</PARAMS>";
+    const juce::String withEntity = "<!DOCTYPE PARAMS [ <!ENTITY v \"1.0\" > ]>"
+                                    "<PARAMS ui_scale=\"60\"><PARAM id=\"vcf_res\" value=\"&v;\"/></PARAMS>";
 
     struct Case
     {
@@ -157,6 +161,9 @@ TEST (StatePersistence, DamagedChunksChangeNothing)
         { "negative length", withLength ("VC2!", 0x80000000u, otherState) },
         { "not XML", withLength ("VC2!", 20, "this is not xml at all") },
         { "unclosed XML", withLength ("VC2!", 30, "<PARAMS ui_scale=\"60\"><PARAM") },
+        { "elements nested deep enough to exhaust the stack",
+          withLength ("VC2!", (juce::uint32) deeplyNested.length(), deeplyNested) },
+        { "entities from a document type", withLength ("VC2!", (juce::uint32) withEntity.length(), withEntity) },
     };
     for (const auto& c : cases)
     {
@@ -180,8 +187,18 @@ TEST (StatePersistence, UiScaleIsReadAsAnIntegerAndClamped)
         const char* text;
         int expected;
     };
-    const Case cases[]{ { "300", 200 }, { "10", 50 }, { "-20", 50 },  { "abc", 50 },
-                        { "150", 150 }, { "50", 50 }, { "200", 200 }, { "120px", 120 } };
+    const Case cases[]{ { "300", 200 },
+                        { "10", 50 },
+                        { "-20", 50 },
+                        { "abc", 50 },
+                        { "150", 150 },
+                        { "50", 50 },
+                        { "200", 200 },
+                        { "120px", 120 },
+                        // Read as JUCE reads an integer: leading blanks skipped, an optional sign.
+                        { " 150", 150 },
+                        { "+150", 150 },
+                        { "", 50 } };
     TestHome home;
     ZQ418Processor p;
     for (const auto& c : cases)
@@ -377,4 +394,37 @@ TEST (StatePersistence, RestoringTheChunkOverridesAPendingProgramChange)
 
     // The program number lives only in the chunk, never in the state tree.
     EXPECT_FALSE (q.createStateXml()->hasAttribute ("program"));
+}
+
+TEST (StatePersistence, AStateThatRaisesGenerateGivesItsBanksThenNewOnes)
+{
+    TestHome home;
+    ZQ418Processor p;
+    p.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    ASSERT_LE (plain (p, "generate"), 0.5f);
+
+    const auto loaded = patternedBlob (5);
+    p.applyStateXml (*editedState (p,
+                                   [&] (juce::XmlElement& x)
+                                   {
+                                       x.setAttribute ("banks", base64Of (loaded));
+                                       paramChild (x, "generate")->setAttribute ("value", 0.75);
+                                   }));
+    EXPECT_EQ (p.copyNewestBanks(), loaded);
+
+    // What one generation makes from the loaded banks with the processor's
+    // own generator: the loaded banks were in force first.
+    auto expected = std::make_unique<PatternBankStore>();
+    expected->readFrom (loaded.data());
+    expected->rng = p.patternBanks.rng;
+    expected->generate (0.25f);
+    PatternBankBlob expectedBlob{};
+    expected->writeTo (expectedBlob.data());
+
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (p.copyNewestBanks(), expectedBlob);
+    EXPECT_NE (p.copyNewestBanks(), loaded);
 }
