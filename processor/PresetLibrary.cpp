@@ -1,6 +1,8 @@
 #include "PresetLibrary.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 juce::File locateUserPresetFolder()
 {
@@ -65,19 +67,55 @@ juce::Array<juce::File> listPresetFiles (const juce::File& folder)
     return result;
 }
 
+namespace
+{
+// How deep the elements of an XML text nest, read the way the parser reads
+// it: comments, CDATA and processing instructions hold no elements, and a
+// '>' inside a quoted attribute value does not end its tag.
+bool nestsDeeperThan (const std::string& s, int limit)
+{
+    int depth = 0;
+    for (auto i = s.find ('<'); i != std::string::npos; i = s.find ('<', i))
+    {
+        const auto skipTo = [&s, i] (const char* end, std::size_t from)
+        {
+            const auto at = s.find (end, i + from);
+            return at == std::string::npos ? s.size() : at + std::strlen (end);
+        };
+        if (s.compare (i, 4, "<!--") == 0)
+            i = skipTo ("-->", 4);
+        else if (s.compare (i, 9, "<![CDATA[") == 0)
+            i = skipTo ("]]>", 9);
+        else if (s.compare (i, 2, "<?") == 0 || s.compare (i, 2, "<!") == 0)
+            i = skipTo (">", 2);
+        else if (s.compare (i, 2, "</") == 0)
+        {
+            --depth;
+            i = skipTo (">", 2);
+        }
+        else
+        {
+            auto j = i + 1;
+            for (char quote = 0; j < s.size() && (quote != 0 || s[j] != '>'); ++j)
+                if (quote != 0 ? s[j] == quote : (s[j] == '"' || s[j] == '\''))
+                    quote = quote != 0 ? 0 : s[j];
+            if (s[j - 1] != '/' && ++depth > limit)
+                return true;
+            i = j;
+        }
+    }
+    return false;
+}
+} // namespace
+
 std::unique_ptr<juce::XmlElement> parseStateText (const juce::String& text)
 {
-    // Every level the parser descends consumes a '<' of the text; only
-    // entities declared in a document type could bring in more markup. So
-    // without one, counting them bounds the depth.
+    // Entities declared in a document type could expand into markup that no
+    // scan of the text sees.
     if (text.contains ("<!DOCTYPE"))
         return nullptr;
-
-    int markup = 0;
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-        if (p.getAndAdvance() == '<' && ++markup > maxStateMarkup)
-            return nullptr;
-
+    if (nestsDeeperThan (text.toStdString(), maxStateDepth))
+        return nullptr;
     return juce::parseXML (text);
 }
 

@@ -20,10 +20,9 @@ inline constexpr const char* presetSubFolders[]{ "Sequences", "Monosynth", "Poly
 // preset and is not read.
 inline constexpr juce::int64 maxPresetFileBytes = 4 * 1024 * 1024;
 
-// A state tree holds some sixty elements, two levels deep. JUCE's parser
-// recurses once per level of nesting, so a text is refused when it holds
-// more markup than this.
-inline constexpr int maxStateMarkup = 256;
+// A state tree is two levels deep. JUCE's parser recurses once per level of
+// nesting, so a text that nests elements deeper than this is refused.
+inline constexpr int maxStateDepth = 32;
 
 // "ZQ-418 Presets" in the user's documents folder; not created here.
 juce::File locateUserPresetFolder();
@@ -39,8 +38,8 @@ bool presetPathLess (const juce::File& a, const juce::File& b);
 
 // Parses a state tree from a preset file's or a host chunk's text. A text
 // with a document type declaration (whose entities the parser would expand
-// into more elements) or with more than maxStateMarkup '<' counts as not
-// parsing: either could run the recursive parser out of stack.
+// into more elements) or with elements nested deeper than maxStateDepth
+// counts as not parsing: either could run the recursive parser out of stack.
 std::unique_ptr<juce::XmlElement> parseStateText (const juce::String& text);
 
 // Parses a preset file from its text, as parseStateText does: external

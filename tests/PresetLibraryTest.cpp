@@ -506,9 +506,13 @@ TEST (PresetLibrary, HostilePresetTextsDoNotParse)
         { "elements from entities of a document type", entityChain.toString(), false },
         { "a document type declaring nothing", "<!DOCTYPE PARAMS><PARAMS/>", false },
         { "a factory preset", factory->toString(), true },
-        // The root and its closing tag count as two.
-        { "flat, at the markup limit", flat (maxStateMarkup - 2), true },
-        { "flat, one element over", flat (maxStateMarkup - 1), false },
+        // Many elements side by side are fine; only depth is limited.
+        { "many flat children", flat (5000), true },
+        { "nested to the limit", nested (maxStateDepth - 1), true },
+        { "nested one level over", nested (maxStateDepth), false },
+        { "markup inside a comment", "<PARAMS><!--" + juce::String::repeatedString ("<a>", 100) + "--></PARAMS>",
+          true },
+        { "a '>' inside an attribute value", "<PARAMS x=\"a>b\"><a><b/></a></PARAMS>", true },
     };
     for (const auto& c : cases)
     {
