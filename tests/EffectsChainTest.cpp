@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace
@@ -77,6 +78,20 @@ void neutralFx (ZQ418Processor& p)
     setParam (p, "del_mix", 0.0f);
     setParam (p, "del_fb", 0.0f);
     setParam (p, "rev_mix", 0.0f);
+}
+
+// The effects' response to an impulse once a second of silence has let every
+// level settle; with a tempo, a playing host reports it throughout.
+std::vector<float> impulseResponse (ZQ418Processor& p, int length, std::optional<double> bpm = std::nullopt,
+                                    int channels = 2)
+{
+    TestPlayHead head;
+    head.bpm = bpm;
+    p.setPlayHead (bpm ? &head : nullptr);
+    runFx (p, silence (48000), 512, channels);
+    auto out = runFx (p, impulse (length), 512, channels);
+    p.setPlayHead (nullptr);
+    return out;
 }
 } // namespace
 
@@ -167,17 +182,12 @@ TEST (EffectsChain, DelayTimeFollowsTheKnobAndTheTempo)
         TestHome home;
         ZQ418Processor p;
         p.prepareToPlay (48000.0, 512);
-        TestPlayHead head;
-        head.bpm = c.bpm;
-        p.setPlayHead (&head);
         neutralFx (p);
         setParam (p, "fx_sync", c.sync ? 1.0f : 0.0f);
         setParam (p, "del_time", c.knob);
         setParam (p, "del_mix", 10.0f);
-        runFx (p, silence (48000));
-        const auto out = runFx (p, impulse ((int) c.samples + 2000));
+        const auto out = impulseResponse (p, (int) c.samples + 2000, c.bpm);
         EXPECT_EQ (argMaxAfter (out, 1), c.samples);
-        p.setPlayHead (nullptr);
     }
 }
 
@@ -216,8 +226,7 @@ TEST (EffectsChain, ReverbRunsOnlyAboveATinyMixInStereoOrMono)
         p.prepareToPlay (48000.0, 512);
         neutralFx (p);
         setParam (p, "rev_mix", c.mix);
-        runFx (p, silence (48000), 512, c.channels);
-        const auto out = runFx (p, impulse (24000), 512, c.channels);
+        const auto out = impulseResponse (p, 24000, std::nullopt, c.channels);
         // Well after the impulse only a reverb tail can be heard.
         EXPECT_EQ (peak (out, 4800, out.size()) > 0.0f, c.tail);
     }
@@ -268,8 +277,7 @@ TEST (EffectsChain, SwitchedOffInThePlayingSynthItIsAnExactBypass)
     {
         TestHome home;
         ZQ418Processor p;
-        for (auto* param : p.getParameters())
-            param->setValueNotifyingHost (param->getDefaultValue());
+        setAllToDefaults (p);
         setParam (p, "grit", 0.0f);
         setParam (p, "poly", 1.0f);
         if (k == 0)
@@ -321,18 +329,12 @@ TEST (EffectsChain, WithSyncTheReverbTimeKnobPicksTheRoomAndTheSizeKnobTheDampin
         TestHome home;
         ZQ418Processor p;
         p.prepareToPlay (48000.0, 512);
-        TestPlayHead head;
-        head.bpm = v.bpm;
-        p.setPlayHead (&head);
         neutralFx (p);
         setParam (p, "rev_mix", 5.0f);
         setParam (p, "fx_sync", v.sync ? 1.0f : 0.0f);
         setParam (p, "rev_time", v.time);
         setParam (p, "rev_size", v.size);
-        runFx (p, silence (48000));
-        auto out = runFx (p, impulse (48000));
-        p.setPlayHead (nullptr);
-        return out;
+        return impulseResponse (p, 48000, v.bpm);
     };
     for (const auto& c : cases)
     {
@@ -368,17 +370,12 @@ TEST (EffectsChain, ReverbTakesItsLevelsRoomAndDampingFromTheKnobs)
         TestHome home;
         ZQ418Processor p;
         p.prepareToPlay (48000.0, 512);
-        TestPlayHead head;
-        head.bpm = c.bpm;
-        p.setPlayHead (&head);
         neutralFx (p);
         setParam (p, "fx_sync", c.sync ? 1.0f : 0.0f);
         setParam (p, "rev_time", c.time);
         setParam (p, "rev_size", c.size);
         setParam (p, "rev_mix", c.mix);
-        runFx (p, silence (48000));
-        const auto out = runFx (p, impulse (24000));
-        p.setPlayHead (nullptr);
+        const auto out = impulseResponse (p, 24000, c.bpm);
 
         juce::Reverb reference;
         reference.setSampleRate (48000.0);

@@ -14,8 +14,7 @@ namespace
 // comes out is the voices alone, and silence is exactly 0.
 void plainSetup (ZQ418Processor& p, double sampleRate = 48000.0, int blockSize = 512)
 {
-    for (auto* param : p.getParameters())
-        param->setValueNotifyingHost (param->getDefaultValue());
+    setAllToDefaults (p);
     setParam (p, "grit", 0.0f);
     setParam (p, "fx_on", 0.0f);
     p.prepareToPlay (sampleRate, blockSize);
@@ -56,6 +55,15 @@ void loadPattern (ZQ418Processor& p, const TestPattern& t)
     store.writeTo (blob.data());
     p.submitBanks (blob);
     setParam (p, "seq_mode", 1.0f);
+}
+
+// The plain set-up with the sequencer on, playing the given pattern.
+void sequencerSetup (ZQ418Processor& p, double sampleRate = 48000.0, int blockSize = 512,
+                     const TestPattern& pattern = everyStep())
+{
+    plainSetup (p, sampleRate, blockSize);
+    loadPattern (p, pattern);
+    setParam (p, "seq_on", 1.0f);
 }
 
 // Sample by sample, whether voice 0 is held, and at which samples a step
@@ -490,9 +498,7 @@ TEST (ProcessBlock, SequencerStepAndGateLengthsAt120Bpm)
         SCOPED_TRACE (c.name);
         TestHome home;
         ZQ418Processor p;
-        plainSetup (p, c.sampleRate, 1);
-        loadPattern (p, everyStep());
-        setParam (p, "seq_on", 1.0f);
+        sequencerSetup (p, c.sampleRate, 1);
         setParam (p, "seq_div", c.division);
         setParam (p, "seq_gate", c.gate);
         TestPlayHead head;
@@ -539,12 +545,10 @@ TEST (ProcessBlock, LongGatesAndSlidesHoldTheNoteIntoTheNextStep)
         SCOPED_TRACE (c.name);
         TestHome home;
         ZQ418Processor p;
-        plainSetup (p, 48000.0, 1);
         auto pattern = everyStep();
         if (c.slideIntoStep2)
             pattern.slide[2] = 1;
-        loadPattern (p, pattern);
-        setParam (p, "seq_on", 1.0f);
+        sequencerSetup (p, 48000.0, 1, pattern);
         setParam (p, "seq_gate", c.gate);
         TestPlayHead head;
         const auto t = renderTimeline (p, 18000, &head);
@@ -622,10 +626,8 @@ TEST (ProcessBlock, HeldKeyTransposesTheSequenceAndMakesNoSoundOfItsOwn)
 {
     TestHome home;
     ZQ418Processor p;
-    plainSetup (p);
+    sequencerSetup (p);
     setParam (p, "vcf_freq", 8.0f);
-    loadPattern (p, everyStep());
-    setParam (p, "seq_on", 1.0f);
     setParam (p, "seq_gate", 100.0f);
     TestPlayHead head;
     // Key C: the root in octave 0 is note 36. Holding G (67) moves it to 43;
@@ -684,9 +686,7 @@ TEST (ProcessBlock, TransportJumpsAndOddHostsDriveTheStepsAsTheyShould)
         SCOPED_TRACE (c.name);
         TestHome home;
         ZQ418Processor p;
-        plainSetup (p, 48000.0, 1);
-        loadPattern (p, everyStep());
-        setParam (p, "seq_on", 1.0f);
+        sequencerSetup (p, 48000.0, 1);
         TestPlayHead head;
         head.ppq = c.start;
         head.bpm = c.bpm;
@@ -704,9 +704,7 @@ TEST (ProcessBlock, TempoBelow20OrNotANumberCountsAs20)
         SCOPED_TRACE (bpm);
         TestHome home;
         ZQ418Processor p;
-        plainSetup (p, 48000.0, 1);
-        loadPattern (p, everyStep());
-        setParam (p, "seq_on", 1.0f);
+        sequencerSetup (p, 48000.0, 1);
         TestPlayHead head;
         head.bpm = bpm;
         head.movingBpm = 20.0;
@@ -721,9 +719,7 @@ TEST (ProcessBlock, ALoopJumpingBackRetriggersAtTheBlockStart)
 {
     TestHome home;
     ZQ418Processor p;
-    plainSetup (p);
-    loadPattern (p, everyStep());
-    setParam (p, "seq_on", 1.0f);
+    sequencerSetup (p);
     TestPlayHead head;
     // Two blocks past step 1's release (6000 + 4800), the host loops to 0.
     render (p, 11264, 512, {}, &head);
@@ -740,9 +736,7 @@ TEST (ProcessBlock, TwoHundredNotesInOneBlockKeepTheFirst190)
 {
     TestHome home;
     ZQ418Processor p;
-    plainSetup (p);
-    loadPattern (p, everyStep());
-    setParam (p, "seq_on", 1.0f);
+    sequencerSetup (p);
     TestPlayHead head;
     std::vector<TimedMidi> flood;
     for (int i = 0; i < 200; ++i)
@@ -802,12 +796,10 @@ TEST (ProcessBlock, HandedOverBanksPlayFromTheNextBlock)
 {
     TestHome home;
     ZQ418Processor p;
-    plainSetup (p);
     auto pattern = everyStep();
     for (auto& o : pattern.octave)
         o = 1;
-    loadPattern (p, pattern);
-    setParam (p, "seq_on", 1.0f);
+    sequencerSetup (p, 48000.0, 512, pattern);
     TestPlayHead head;
     render (p, 512, 512, {}, &head);
     EXPECT_EQ (p.livePattern[0].note.load(), 48);
@@ -864,8 +856,7 @@ TEST (ProcessBlock, AHostThatProcessesBeforePreparingGetsSound)
 {
     TestHome home;
     ZQ418Processor p;
-    for (auto* param : p.getParameters())
-        param->setValueNotifyingHost (param->getDefaultValue());
+    setAllToDefaults (p);
     setParam (p, "del_mix", 8.0f);
     const auto r = render (p, 12000, 512, { noteOn (0, 48) });
     EXPECT_TRUE (allFinite (r.left));
