@@ -116,21 +116,21 @@ Timeline renderTimeline (ZQ418Processor& p, int totalSamples, TestPlayHead* head
     return t;
 }
 
-// Frequency from upward zero crossings, interpolated between samples.
-double estimateHz (const std::vector<float>& x, size_t from, size_t to, double sampleRate = 48000.0)
+// Where the signal crosses zero upwards, interpolated between samples.
+std::vector<double> risingCrossings (const std::vector<float>& x, size_t from, size_t to)
 {
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
+    std::vector<double> at;
     for (size_t i = from + 1; i < std::min (to, x.size()); ++i)
         if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-        {
-            const double at = (double) (i - 1) + x[i - 1] / (double) (x[i - 1] - x[i]);
-            if (first < 0.0)
-                first = at;
-            last = at;
-            ++crossings;
-        }
-    return crossings < 2 ? 0.0 : (crossings - 1) * sampleRate / (last - first);
+            at.push_back ((double) (i - 1) + x[i - 1] / (double) (x[i - 1] - x[i]));
+    return at;
+}
+
+// Frequency from the upward zero crossings.
+double estimateHz (const std::vector<float>& x, size_t from, size_t to, double sampleRate = 48000.0)
+{
+    const auto at = risingCrossings (x, from, to);
+    return at.size() < 2 ? 0.0 : (double) (at.size() - 1) * sampleRate / (at.back() - at.front());
 }
 
 // Amplitude of one frequency in a Hann-windowed stretch (Goertzel).
@@ -397,18 +397,12 @@ TEST (ProcessBlock, TheLfoCyclesAtTheFreeOrTempoLockedRate)
 
         // The pitch cycle by cycle, from upward zero crossings.
         std::vector<double> at, hz;
-        double previous = -1.0;
-        for (size_t i = (size_t) from + 1; i < r.left.size(); ++i)
-            if (r.left[i - 1] < 0.0f && r.left[i] >= 0.0f)
-            {
-                const double t = (double) (i - 1) + r.left[i - 1] / (double) (r.left[i - 1] - r.left[i]);
-                if (previous >= 0.0)
-                {
-                    at.push_back (0.5 * (t + previous));
-                    hz.push_back (48000.0 / (t - previous));
-                }
-                previous = t;
-            }
+        const auto crossings = risingCrossings (r.left, (size_t) from, r.left.size());
+        for (size_t k = 1; k < crossings.size(); ++k)
+        {
+            at.push_back (0.5 * (crossings[k] + crossings[k - 1]));
+            hz.push_back (48000.0 / (crossings[k] - crossings[k - 1]));
+        }
         ASSERT_GT (hz.size(), 100u);
         const auto [low, high] = std::minmax_element (hz.begin(), hz.end());
         const double middle = 0.5 * (*low + *high);
