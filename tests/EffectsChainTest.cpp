@@ -80,6 +80,13 @@ void neutralFx (ZQ418Processor& p)
     setParam (p, "rev_mix", 0.0f);
 }
 
+// Prepared at 48 kHz, the effects neutral.
+void prepareNeutralFx (ZQ418Processor& p)
+{
+    p.prepareToPlay (48000.0, 512);
+    neutralFx (p);
+}
+
 // The effects' response to an impulse once a second of silence has let every
 // level settle; with a tempo, a playing host reports it throughout.
 std::vector<float> impulseResponse (ZQ418Processor& p, int length, std::optional<double> bpm = std::nullopt,
@@ -126,8 +133,7 @@ TEST (EffectsChain, FullSaturationPullsALoudInputTowardsAQuarter)
 {
     TestHome home;
     ZQ418Processor p;
-    p.prepareToPlay (48000.0, 512);
-    neutralFx (p);
+    prepareNeutralFx (p);
     setParam (p, "satch", 10.0f);
     runFx (p, silence (48000));
     const std::vector<float> loud (4800, 1.0f), loudNegative (4800, -1.0f);
@@ -141,8 +147,7 @@ TEST (EffectsChain, FullDelayMixHalvesTheDrySignalUntilTheEcho)
 {
     TestHome home;
     ZQ418Processor p;
-    p.prepareToPlay (48000.0, 512);
-    neutralFx (p);
+    prepareNeutralFx (p);
     setParam (p, "fx_sync", 0.0f);
     setParam (p, "del_time", 10.0f); // 0.92 s
     setParam (p, "del_mix", 10.0f);
@@ -181,8 +186,7 @@ TEST (EffectsChain, DelayTimeFollowsTheKnobAndTheTempo)
         SCOPED_TRACE (c.name);
         TestHome home;
         ZQ418Processor p;
-        p.prepareToPlay (48000.0, 512);
-        neutralFx (p);
+        prepareNeutralFx (p);
         setParam (p, "fx_sync", c.sync ? 1.0f : 0.0f);
         setParam (p, "del_time", c.knob);
         setParam (p, "del_mix", 10.0f);
@@ -223,8 +227,7 @@ TEST (EffectsChain, ReverbRunsOnlyAboveATinyMixInStereoOrMono)
         SCOPED_TRACE (testing::Message() << c.mix << " " << c.channels);
         TestHome home;
         ZQ418Processor p;
-        p.prepareToPlay (48000.0, 512);
-        neutralFx (p);
+        prepareNeutralFx (p);
         setParam (p, "rev_mix", c.mix);
         const auto out = impulseResponse (p, 24000, std::nullopt, c.channels);
         // Well after the impulse only a reverb tail can be heard.
@@ -236,8 +239,7 @@ TEST (EffectsChain, ANonFiniteSampleIsSilencedAndClearsTheDelay)
 {
     TestHome home;
     ZQ418Processor p;
-    p.prepareToPlay (48000.0, 512);
-    neutralFx (p);
+    prepareNeutralFx (p);
     setParam (p, "fx_sync", 0.0f);
     setParam (p, "del_time", 0.0f); // 960 samples
     setParam (p, "del_mix", 10.0f);
@@ -328,8 +330,7 @@ TEST (EffectsChain, WithSyncTheReverbTimeKnobPicksTheRoomAndTheSizeKnobTheDampin
     {
         TestHome home;
         ZQ418Processor p;
-        p.prepareToPlay (48000.0, 512);
-        neutralFx (p);
+        prepareNeutralFx (p);
         setParam (p, "rev_mix", 5.0f);
         setParam (p, "fx_sync", v.sync ? 1.0f : 0.0f);
         setParam (p, "rev_time", v.time);
@@ -369,8 +370,7 @@ TEST (EffectsChain, ReverbTakesItsLevelsRoomAndDampingFromTheKnobs)
         SCOPED_TRACE (c.name);
         TestHome home;
         ZQ418Processor p;
-        p.prepareToPlay (48000.0, 512);
-        neutralFx (p);
+        prepareNeutralFx (p);
         setParam (p, "fx_sync", c.sync ? 1.0f : 0.0f);
         setParam (p, "rev_time", c.time);
         setParam (p, "rev_size", c.size);
