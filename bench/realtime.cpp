@@ -5,7 +5,7 @@
 // 99.9th percentile block beside it: on a shared machine the single worst
 // block is often a preemption rather than our own work.
 
-#include "ZQ418Processor.h"
+#include "../tests/ProcessorHarness.h"
 
 #include <juce_events/juce_events.h>
 
@@ -38,18 +38,6 @@ struct PlayingHost : juce::AudioPlayHead
         return info;
     }
 };
-
-void setParam (ZQ418Processor& p, const char* id, float plain)
-{
-    auto* param = p.parameters.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (plain));
-}
-
-void toDefaults (ZQ418Processor& p)
-{
-    for (auto* param : p.getParameters())
-        param->setValueNotifyingHost (param->getDefaultValue());
-}
 
 struct Scenario
 {
@@ -131,7 +119,7 @@ int main()
     {
         return [model] (ZQ418Processor& p)
         {
-            toDefaults (p);
+            setAllToDefaults (p);
             setParam (p, "poly", 1.0f);
             setParam (p, "model", model);
             setParam (p, "fx_on", 0.0f);

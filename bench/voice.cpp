@@ -3,12 +3,10 @@
 // new note (every other one accented) each sixteenth at 120 bpm, so the
 // envelopes and the cutoff move all the time.
 
-#include "Voice.h"
+#include "../tests/VoiceTestSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
-
-#include <atomic>
 
 namespace
 {
@@ -46,15 +44,11 @@ void voiceSample (benchmark::State& state)
     const int model = (int) state.range (0);
     auto context = soundingContext (model);
 
-    Voice voice;
-    std::atomic<std::int32_t> displayedNote{ -1 };
-    std::int64_t ageCounter = 0;
-    NoteOnValues values;
-    values.model = (float) model;
-    voice.ampEnvelope.setParameters (0.0f, 5.0f, 7.0f, 5.0f, context.sampleRate);
-    voice.filterEnvelope.setParameters (0.0f, 5.0f, 7.0f, 5.0f, context.sampleRate);
-    prepareVoiceForBlock (voice, model);
-    values.mixAccent = 8.0f;
+    voicetest::VoiceRig rig;
+    rig.values.model = (float) model;
+    rig.values.mixAccent = 8.0f;
+    rig.setEnvelopes (0.0f, 5.0f, 7.0f, 5.0f, false, context.sampleRate);
+    prepareVoiceForBlock (rig.voice, model);
 
     constexpr int samplesPerStep = 6000;
     constexpr int notes[]{ 45, 57, 45, 52 };
@@ -65,7 +59,7 @@ void voiceSample (benchmark::State& state)
         if (sample-- == 0)
         {
             sample = samplesPerStep - 1;
-            voiceNoteOn (voice, displayedNote, ageCounter, notes[step % 4], false, step % 2 == 0, values);
+            rig.noteOn (notes[step % 4], false, step % 2 == 0);
             ++step;
         }
         // The block processor's LFO moves every sample.
@@ -73,7 +67,7 @@ void voiceSample (benchmark::State& state)
         if (lfoPhase >= 1.0)
             lfoPhase -= 1.0;
         context.lfoValue = std::abs (lfoPhase - 0.5) * 4.0 - 1.0;
-        benchmark::DoNotOptimize (renderVoiceSample (context, voice));
+        benchmark::DoNotOptimize (renderVoiceSample (context, rig.voice));
     }
     state.SetItemsProcessed (state.iterations());
 }

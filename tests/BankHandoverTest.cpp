@@ -41,6 +41,52 @@ PatternBankBlob uniformBlob (std::uint8_t value)
         blob[i] = value != 0 ? 1 : 0;
     return blob;
 }
+
+// Every banks a generator will make from the live ones, by the generation
+// that makes them (0: the banks as they stand). The built-in lanes of random
+// rows carry over between generations, so the twin generator starts from the
+// live banks as well as from their generator.
+std::map<PatternBankBlob, int> upcomingGenerations (const PatternBankStore& live, int generations)
+{
+    auto twin = std::make_unique<PatternBankStore>();
+    twin->readFrom (blobOf (live).data());
+    twin->rng = live.rng;
+    std::map<PatternBankBlob, int> known;
+    known.emplace (blobOf (*twin), 0);
+    for (int i = 1; i <= generations; ++i)
+    {
+        twin->generate (0.25f);
+        known.emplace (blobOf (*twin), i);
+    }
+    return known;
+}
+
+struct Sightings
+{
+    int reads = 0, unknown = 0, backwards = 0;
+};
+
+// Reads the banks over and over until the other thread is done; each read
+// should be a whole generation, never older than the one read before it.
+Sightings watchGenerations (const std::map<PatternBankBlob, int>& known, const std::atomic<bool>& done,
+                            const std::function<PatternBankBlob()>& read)
+{
+    Sightings seen;
+    int lastSeen = 0;
+    while (!done.load())
+    {
+        const auto found = known.find (read());
+        ++seen.reads;
+        if (found == known.end())
+        {
+            ++seen.unknown;
+            continue;
+        }
+        seen.backwards += found->second < lastSeen ? 1 : 0;
+        lastSeen = found->second;
+    }
+    return seen;
+}
 } // namespace
 
 TEST (BankHandover, ReadersSeeTheNewestBanksAtEveryStage)
@@ -268,18 +314,7 @@ TEST (BankHandover, GenerationWhileReadingGivesOldOrNewBanksWhole)
 
     // A twin generator predicts every generation the audio thread will make.
     constexpr int generations = 3000;
-    // The built-in lanes of random rows carry over between generations, so
-    // the twin starts from the live banks as well as from their generator.
-    auto twin = std::make_unique<PatternBankStore>();
-    twin->readFrom (blobOf (p->patternBanks).data());
-    twin->rng = p->patternBanks.rng;
-    std::map<PatternBankBlob, int> known;
-    known.emplace (blobOf (p->patternBanks), 0);
-    for (int i = 1; i <= generations; ++i)
-    {
-        twin->generate (0.25f);
-        known.emplace (blobOf (*twin), i);
-    }
+    const auto known = upcomingGenerations (p->patternBanks, generations);
     ASSERT_EQ ((int) known.size(), generations + 1);
 
     std::atomic<bool> audioDone{ false };
@@ -295,24 +330,11 @@ TEST (BankHandover, GenerationWhileReadingGivesOldOrNewBanksWhole)
             audioDone = true;
         });
 
-    int unknown = 0, backwards = 0, reads = 0, lastSeen = 0;
-    while (!audioDone.load())
-    {
-        const auto found = known.find (p->copyNewestBanks());
-        ++reads;
-        if (found == known.end())
-        {
-            ++unknown;
-            continue;
-        }
-        if (found->second < lastSeen)
-            ++backwards;
-        lastSeen = found->second;
-    }
+    const auto seen = watchGenerations (known, audioDone, [&] { return p->copyNewestBanks(); });
     audio.join();
 
-    EXPECT_EQ (unknown, 0) << "of " << reads << " reads";
-    EXPECT_EQ (backwards, 0);
+    EXPECT_EQ (seen.unknown, 0) << "of " << seen.reads << " reads";
+    EXPECT_EQ (seen.backwards, 0);
     EXPECT_EQ (known.at (p->copyNewestBanks()), generations);
 }
 
@@ -437,16 +459,7 @@ TEST (BankHandover, GenerationWhilePlayingIsSavedAsOldOrNewBanks)
     processOneBlock (*p, buffer); // anything handed over is in force now
 
     constexpr int generations = 1500;
-    auto twin = std::make_unique<PatternBankStore>();
-    twin->readFrom (blobOf (p->patternBanks).data());
-    twin->rng = p->patternBanks.rng;
-    std::map<PatternBankBlob, int> known;
-    known.emplace (blobOf (*twin), 0);
-    for (int i = 1; i <= generations; ++i)
-    {
-        twin->generate (0.25f);
-        known.emplace (blobOf (*twin), i);
-    }
+    const auto known = upcomingGenerations (p->patternBanks, generations);
 
     std::atomic<bool> audioDone{ false };
     std::thread audio (
@@ -461,22 +474,10 @@ TEST (BankHandover, GenerationWhilePlayingIsSavedAsOldOrNewBanks)
             audioDone = true;
         });
 
-    int unknown = 0, backwards = 0, saves = 0, lastSeen = 0;
-    while (!audioDone.load())
-    {
-        const auto found = known.find (banksOfState (*p->createStateXml()));
-        ++saves;
-        if (found == known.end())
-        {
-            ++unknown;
-            continue;
-        }
-        backwards += found->second < lastSeen ? 1 : 0;
-        lastSeen = found->second;
-    }
+    const auto seen = watchGenerations (known, audioDone, [&] { return banksOfState (*p->createStateXml()); });
     audio.join();
 
-    EXPECT_EQ (unknown, 0) << "of " << saves << " saves";
-    EXPECT_EQ (backwards, 0);
+    EXPECT_EQ (seen.unknown, 0) << "of " << seen.reads << " saves";
+    EXPECT_EQ (seen.backwards, 0);
     EXPECT_EQ (known.at (banksOfState (*p->createStateXml())), generations);
 }

@@ -16,8 +16,7 @@ struct Setting
 
 void defaults (ZQ418Processor& p)
 {
-    for (auto* param : p.getParameters())
-        param->setValueNotifyingHost (param->getDefaultValue());
+    setAllToDefaults (p);
     p.prepareToPlay (48000.0, 512);
 }
 

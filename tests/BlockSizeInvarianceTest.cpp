@@ -27,8 +27,7 @@ std::vector<float> renderScenario (const Scenario& s, int blockSize)
 {
     TestHome home;
     ZQ418Processor p;
-    for (auto* param : p.getParameters())
-        param->setValueNotifyingHost (param->getDefaultValue());
+    setAllToDefaults (p);
     setParam (p, "grit", 0.0f);
 
     // One fixed pattern, so every instance plays the same banks.

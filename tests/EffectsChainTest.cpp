@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace
@@ -78,6 +79,27 @@ void neutralFx (ZQ418Processor& p)
     setParam (p, "del_fb", 0.0f);
     setParam (p, "rev_mix", 0.0f);
 }
+
+// Prepared at 48 kHz, the effects neutral.
+void prepareNeutralFx (ZQ418Processor& p)
+{
+    p.prepareToPlay (48000.0, 512);
+    neutralFx (p);
+}
+
+// The effects' response to an impulse once a second of silence has let every
+// level settle; with a tempo, a playing host reports it throughout.
+std::vector<float> impulseResponse (ZQ418Processor& p, int length, std::optional<double> bpm = std::nullopt,
+                                    int channels = 2)
+{
+    TestPlayHead head;
+    head.bpm = bpm;
+    p.setPlayHead (bpm ? &head : nullptr);
+    runFx (p, silence (48000), 512, channels);
+    auto out = runFx (p, impulse (length), 512, channels);
+    p.setPlayHead (nullptr);
+    return out;
+}
 } // namespace
 
 TEST (EffectsChain, SwitchedOffItPassesTheSignalUnchanged)
@@ -111,8 +133,7 @@ TEST (EffectsChain, FullSaturationPullsALoudInputTowardsAQuarter)
 {
     TestHome home;
     ZQ418Processor p;
-    p.prepareToPlay (48000.0, 512);
-    neutralFx (p);
+    prepareNeutralFx (p);
     setParam (p, "satch", 10.0f);
     runFx (p, silence (48000));
     const std::vector<float> loud (4800, 1.0f), loudNegative (4800, -1.0f);
@@ -126,8 +147,7 @@ TEST (EffectsChain, FullDelayMixHalvesTheDrySignalUntilTheEcho)
 {
     TestHome home;
     ZQ418Processor p;
-    p.prepareToPlay (48000.0, 512);
-    neutralFx (p);
+    prepareNeutralFx (p);
     setParam (p, "fx_sync", 0.0f);
     setParam (p, "del_time", 10.0f); // 0.92 s
     setParam (p, "del_mix", 10.0f);
@@ -166,18 +186,12 @@ TEST (EffectsChain, DelayTimeFollowsTheKnobAndTheTempo)
         SCOPED_TRACE (c.name);
         TestHome home;
         ZQ418Processor p;
-        p.prepareToPlay (48000.0, 512);
-        TestPlayHead head;
-        head.bpm = c.bpm;
-        p.setPlayHead (&head);
-        neutralFx (p);
+        prepareNeutralFx (p);
         setParam (p, "fx_sync", c.sync ? 1.0f : 0.0f);
         setParam (p, "del_time", c.knob);
         setParam (p, "del_mix", 10.0f);
-        runFx (p, silence (48000));
-        const auto out = runFx (p, impulse ((int) c.samples + 2000));
+        const auto out = impulseResponse (p, (int) c.samples + 2000, c.bpm);
         EXPECT_EQ (argMaxAfter (out, 1), c.samples);
-        p.setPlayHead (nullptr);
     }
 }
 
@@ -213,11 +227,9 @@ TEST (EffectsChain, ReverbRunsOnlyAboveATinyMixInStereoOrMono)
         SCOPED_TRACE (testing::Message() << c.mix << " " << c.channels);
         TestHome home;
         ZQ418Processor p;
-        p.prepareToPlay (48000.0, 512);
-        neutralFx (p);
+        prepareNeutralFx (p);
         setParam (p, "rev_mix", c.mix);
-        runFx (p, silence (48000), 512, c.channels);
-        const auto out = runFx (p, impulse (24000), 512, c.channels);
+        const auto out = impulseResponse (p, 24000, std::nullopt, c.channels);
         // Well after the impulse only a reverb tail can be heard.
         EXPECT_EQ (peak (out, 4800, out.size()) > 0.0f, c.tail);
     }
@@ -227,8 +239,7 @@ TEST (EffectsChain, ANonFiniteSampleIsSilencedAndClearsTheDelay)
 {
     TestHome home;
     ZQ418Processor p;
-    p.prepareToPlay (48000.0, 512);
-    neutralFx (p);
+    prepareNeutralFx (p);
     setParam (p, "fx_sync", 0.0f);
     setParam (p, "del_time", 0.0f); // 960 samples
     setParam (p, "del_mix", 10.0f);
@@ -268,8 +279,7 @@ TEST (EffectsChain, SwitchedOffInThePlayingSynthItIsAnExactBypass)
     {
         TestHome home;
         ZQ418Processor p;
-        for (auto* param : p.getParameters())
-            param->setValueNotifyingHost (param->getDefaultValue());
+        setAllToDefaults (p);
         setParam (p, "grit", 0.0f);
         setParam (p, "poly", 1.0f);
         if (k == 0)
@@ -320,19 +330,12 @@ TEST (EffectsChain, WithSyncTheReverbTimeKnobPicksTheRoomAndTheSizeKnobTheDampin
     {
         TestHome home;
         ZQ418Processor p;
-        p.prepareToPlay (48000.0, 512);
-        TestPlayHead head;
-        head.bpm = v.bpm;
-        p.setPlayHead (&head);
-        neutralFx (p);
+        prepareNeutralFx (p);
         setParam (p, "rev_mix", 5.0f);
         setParam (p, "fx_sync", v.sync ? 1.0f : 0.0f);
         setParam (p, "rev_time", v.time);
         setParam (p, "rev_size", v.size);
-        runFx (p, silence (48000));
-        auto out = runFx (p, impulse (48000));
-        p.setPlayHead (nullptr);
-        return out;
+        return impulseResponse (p, 48000, v.bpm);
     };
     for (const auto& c : cases)
     {
@@ -367,18 +370,12 @@ TEST (EffectsChain, ReverbTakesItsLevelsRoomAndDampingFromTheKnobs)
         SCOPED_TRACE (c.name);
         TestHome home;
         ZQ418Processor p;
-        p.prepareToPlay (48000.0, 512);
-        TestPlayHead head;
-        head.bpm = c.bpm;
-        p.setPlayHead (&head);
-        neutralFx (p);
+        prepareNeutralFx (p);
         setParam (p, "fx_sync", c.sync ? 1.0f : 0.0f);
         setParam (p, "rev_time", c.time);
         setParam (p, "rev_size", c.size);
         setParam (p, "rev_mix", c.mix);
-        runFx (p, silence (48000));
-        const auto out = runFx (p, impulse (24000));
-        p.setPlayHead (nullptr);
+        const auto out = impulseResponse (p, 24000, c.bpm);
 
         juce::Reverb reference;
         reference.setSampleRate (48000.0);

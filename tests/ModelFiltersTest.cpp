@@ -54,6 +54,19 @@ double harmonicLevel (const std::vector<float>& x, size_t from, double hz, doubl
     }
     return 2.0 * std::sqrt (re * re + im * im) / (double) (x.size() - from);
 }
+
+// A held note, a quiet saw alone, through one model's filter at a cutoff and
+// resonance: 0.2 s to settle, then a second to measure.
+std::vector<float> resonantNote (int model, int note, double cutoff, float resonance)
+{
+    auto rig = heldNote (note);
+    auto ctx = plainContext (model);
+    ctx.baseCutoff = cutoff;
+    ctx.sawLevel = 0.3f;
+    ctx.resonance = resonance;
+    prepareVoiceForBlock (rig.voice, model);
+    return render (ctx, rig.voice, 48000 + 9600);
+}
 } // namespace
 
 TEST (ModelFilters, LadderFeedbackFollowsResonanceAndAccent)
@@ -182,13 +195,7 @@ TEST (ModelFilters, CascadeResonancePeaksAboveTheCutoffAndSparesTheBass)
     {
         auto harmonicLevels = [&] (float resonance)
         {
-            auto rig = heldNote (36);
-            auto ctx = plainContext (c.model);
-            ctx.baseCutoff = 400.0;
-            ctx.sawLevel = 0.3f;
-            ctx.resonance = resonance;
-            prepareVoiceForBlock (rig.voice, c.model);
-            const auto out = render (ctx, rig.voice, 48000 + 9600);
+            const auto out = resonantNote (c.model, 36, 400.0, resonance);
             const double f0 = noteFrequency (36);
             return std::make_pair (harmonicLevel (out, 9600, f0 * c.peakHarmonic, sampleRate),
                                    harmonicLevel (out, 9600, f0, sampleRate));
@@ -491,16 +498,7 @@ TEST (ModelFilters, ShelfCompensationGivesBackHalfTheBassCut)
     for (const auto& c : cases)
     {
         auto fundamental = [&] (float resonance)
-        {
-            auto rig = heldNote (33);
-            auto ctx = plainContext (c.model);
-            ctx.baseCutoff = 8000.0;
-            ctx.sawLevel = 0.3f;
-            ctx.resonance = resonance;
-            prepareVoiceForBlock (rig.voice, c.model);
-            const auto out = render (ctx, rig.voice, 48000 + 9600);
-            return harmonicLevel (out, 9600, noteFrequency (33), sampleRate);
-        };
+        { return harmonicLevel (resonantNote (c.model, 33, 8000.0, resonance), 9600, noteFrequency (33), sampleRate); };
         EXPECT_NEAR (20.0 * std::log10 (fundamental (c.resonance) / fundamental (0.0f)), c.bassDb, 0.1)
             << "model " << c.model << " resonance " << c.resonance;
     }

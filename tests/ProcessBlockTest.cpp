@@ -14,8 +14,7 @@ namespace
 // comes out is the voices alone, and silence is exactly 0.
 void plainSetup (ZQ418Processor& p, double sampleRate = 48000.0, int blockSize = 512)
 {
-    for (auto* param : p.getParameters())
-        param->setValueNotifyingHost (param->getDefaultValue());
+    setAllToDefaults (p);
     setParam (p, "grit", 0.0f);
     setParam (p, "fx_on", 0.0f);
     p.prepareToPlay (sampleRate, blockSize);
@@ -56,6 +55,15 @@ void loadPattern (ZQ418Processor& p, const TestPattern& t)
     store.writeTo (blob.data());
     p.submitBanks (blob);
     setParam (p, "seq_mode", 1.0f);
+}
+
+// The plain set-up with the sequencer on, playing the given pattern.
+void sequencerSetup (ZQ418Processor& p, double sampleRate = 48000.0, int blockSize = 512,
+                     const TestPattern& pattern = everyStep())
+{
+    plainSetup (p, sampleRate, blockSize);
+    loadPattern (p, pattern);
+    setParam (p, "seq_on", 1.0f);
 }
 
 // Sample by sample, whether voice 0 is held, and at which samples a step
@@ -108,21 +116,21 @@ Timeline renderTimeline (ZQ418Processor& p, int totalSamples, TestPlayHead* head
     return t;
 }
 
-// Frequency from upward zero crossings, interpolated between samples.
-double estimateHz (const std::vector<float>& x, size_t from, size_t to, double sampleRate = 48000.0)
+// Where the signal crosses zero upwards, interpolated between samples.
+std::vector<double> risingCrossings (const std::vector<float>& x, size_t from, size_t to)
 {
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
+    std::vector<double> at;
     for (size_t i = from + 1; i < std::min (to, x.size()); ++i)
         if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-        {
-            const double at = (double) (i - 1) + x[i - 1] / (double) (x[i - 1] - x[i]);
-            if (first < 0.0)
-                first = at;
-            last = at;
-            ++crossings;
-        }
-    return crossings < 2 ? 0.0 : (crossings - 1) * sampleRate / (last - first);
+            at.push_back ((double) (i - 1) + x[i - 1] / (double) (x[i - 1] - x[i]));
+    return at;
+}
+
+// Frequency from the upward zero crossings.
+double estimateHz (const std::vector<float>& x, size_t from, size_t to, double sampleRate = 48000.0)
+{
+    const auto at = risingCrossings (x, from, to);
+    return at.size() < 2 ? 0.0 : (double) (at.size() - 1) * sampleRate / (at.back() - at.front());
 }
 
 // Amplitude of one frequency in a Hann-windowed stretch (Goertzel).
@@ -389,18 +397,12 @@ TEST (ProcessBlock, TheLfoCyclesAtTheFreeOrTempoLockedRate)
 
         // The pitch cycle by cycle, from upward zero crossings.
         std::vector<double> at, hz;
-        double previous = -1.0;
-        for (size_t i = (size_t) from + 1; i < r.left.size(); ++i)
-            if (r.left[i - 1] < 0.0f && r.left[i] >= 0.0f)
-            {
-                const double t = (double) (i - 1) + r.left[i - 1] / (double) (r.left[i - 1] - r.left[i]);
-                if (previous >= 0.0)
-                {
-                    at.push_back (0.5 * (t + previous));
-                    hz.push_back (48000.0 / (t - previous));
-                }
-                previous = t;
-            }
+        const auto crossings = risingCrossings (r.left, (size_t) from, r.left.size());
+        for (size_t k = 1; k < crossings.size(); ++k)
+        {
+            at.push_back (0.5 * (crossings[k] + crossings[k - 1]));
+            hz.push_back (48000.0 / (crossings[k] - crossings[k - 1]));
+        }
         ASSERT_GT (hz.size(), 100u);
         const auto [low, high] = std::minmax_element (hz.begin(), hz.end());
         const double middle = 0.5 * (*low + *high);
@@ -490,9 +492,7 @@ TEST (ProcessBlock, SequencerStepAndGateLengthsAt120Bpm)
         SCOPED_TRACE (c.name);
         TestHome home;
         ZQ418Processor p;
-        plainSetup (p, c.sampleRate, 1);
-        loadPattern (p, everyStep());
-        setParam (p, "seq_on", 1.0f);
+        sequencerSetup (p, c.sampleRate, 1);
         setParam (p, "seq_div", c.division);
         setParam (p, "seq_gate", c.gate);
         TestPlayHead head;
@@ -539,12 +539,10 @@ TEST (ProcessBlock, LongGatesAndSlidesHoldTheNoteIntoTheNextStep)
         SCOPED_TRACE (c.name);
         TestHome home;
         ZQ418Processor p;
-        plainSetup (p, 48000.0, 1);
         auto pattern = everyStep();
         if (c.slideIntoStep2)
             pattern.slide[2] = 1;
-        loadPattern (p, pattern);
-        setParam (p, "seq_on", 1.0f);
+        sequencerSetup (p, 48000.0, 1, pattern);
         setParam (p, "seq_gate", c.gate);
         TestPlayHead head;
         const auto t = renderTimeline (p, 18000, &head);
@@ -622,10 +620,8 @@ TEST (ProcessBlock, HeldKeyTransposesTheSequenceAndMakesNoSoundOfItsOwn)
 {
     TestHome home;
     ZQ418Processor p;
-    plainSetup (p);
+    sequencerSetup (p);
     setParam (p, "vcf_freq", 8.0f);
-    loadPattern (p, everyStep());
-    setParam (p, "seq_on", 1.0f);
     setParam (p, "seq_gate", 100.0f);
     TestPlayHead head;
     // Key C: the root in octave 0 is note 36. Holding G (67) moves it to 43;
@@ -684,9 +680,7 @@ TEST (ProcessBlock, TransportJumpsAndOddHostsDriveTheStepsAsTheyShould)
         SCOPED_TRACE (c.name);
         TestHome home;
         ZQ418Processor p;
-        plainSetup (p, 48000.0, 1);
-        loadPattern (p, everyStep());
-        setParam (p, "seq_on", 1.0f);
+        sequencerSetup (p, 48000.0, 1);
         TestPlayHead head;
         head.ppq = c.start;
         head.bpm = c.bpm;
@@ -704,9 +698,7 @@ TEST (ProcessBlock, TempoBelow20OrNotANumberCountsAs20)
         SCOPED_TRACE (bpm);
         TestHome home;
         ZQ418Processor p;
-        plainSetup (p, 48000.0, 1);
-        loadPattern (p, everyStep());
-        setParam (p, "seq_on", 1.0f);
+        sequencerSetup (p, 48000.0, 1);
         TestPlayHead head;
         head.bpm = bpm;
         head.movingBpm = 20.0;
@@ -721,9 +713,7 @@ TEST (ProcessBlock, ALoopJumpingBackRetriggersAtTheBlockStart)
 {
     TestHome home;
     ZQ418Processor p;
-    plainSetup (p);
-    loadPattern (p, everyStep());
-    setParam (p, "seq_on", 1.0f);
+    sequencerSetup (p);
     TestPlayHead head;
     // Two blocks past step 1's release (6000 + 4800), the host loops to 0.
     render (p, 11264, 512, {}, &head);
@@ -740,9 +730,7 @@ TEST (ProcessBlock, TwoHundredNotesInOneBlockKeepTheFirst190)
 {
     TestHome home;
     ZQ418Processor p;
-    plainSetup (p);
-    loadPattern (p, everyStep());
-    setParam (p, "seq_on", 1.0f);
+    sequencerSetup (p);
     TestPlayHead head;
     std::vector<TimedMidi> flood;
     for (int i = 0; i < 200; ++i)
@@ -802,12 +790,10 @@ TEST (ProcessBlock, HandedOverBanksPlayFromTheNextBlock)
 {
     TestHome home;
     ZQ418Processor p;
-    plainSetup (p);
     auto pattern = everyStep();
     for (auto& o : pattern.octave)
         o = 1;
-    loadPattern (p, pattern);
-    setParam (p, "seq_on", 1.0f);
+    sequencerSetup (p, 48000.0, 512, pattern);
     TestPlayHead head;
     render (p, 512, 512, {}, &head);
     EXPECT_EQ (p.livePattern[0].note.load(), 48);
@@ -864,8 +850,7 @@ TEST (ProcessBlock, AHostThatProcessesBeforePreparingGetsSound)
 {
     TestHome home;
     ZQ418Processor p;
-    for (auto* param : p.getParameters())
-        param->setValueNotifyingHost (param->getDefaultValue());
+    setAllToDefaults (p);
     setParam (p, "del_mix", 8.0f);
     const auto r = render (p, 12000, 512, { noteOn (0, 48) });
     EXPECT_TRUE (allFinite (r.left));

@@ -78,6 +78,13 @@ inline void setParam (ZQ418Processor& p, const char* id, float plain)
     param->setValueNotifyingHost (param->convertTo0to1 (plain));
 }
 
+// Every parameter back at its default, set one by one as a host would.
+inline void setAllToDefaults (ZQ418Processor& p)
+{
+    for (auto* param : p.getParameters())
+        param->setValueNotifyingHost (param->getDefaultValue());
+}
+
 // Everything a rendering needs, in samples from its start.
 struct Rendering
 {

@@ -150,8 +150,7 @@ TEST (RealtimeSafety, ASecondOfBusyProcessingAllocatesNothingAndTakesNoLockOfOur
 {
     TestHome home;
     ZQ418Processor p;
-    for (auto* param : p.getParameters())
-        param->setValueNotifyingHost (param->getDefaultValue());
+    setAllToDefaults (p);
     struct Setting
     {
         const char* id;

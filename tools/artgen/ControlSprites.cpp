@@ -43,21 +43,15 @@ void paintCap (Graphics& g, int skin, int sliderRow, int x, int y)
         g.setGradientFill (juce::ColourGradient (body.brighter (0.35f), in.getX(), in.getY(), body.darker (0.45f),
                                                  in.getRight(), in.getBottom(), false));
         g.fillRect (in);
-        // Ridged grip, lit from above.
-        for (int k = 0; k < 3; ++k)
-        {
-            g.setColour (body.brighter (0.6f));
-            g.fillRect (in.getX() + 1.0f, (float) (y + 3 + k * 2), in.getWidth() - 2.0f, 1.0f);
-            g.setColour (body.darker (0.6f));
-            g.fillRect (in.getX() + 1.0f, (float) (y + 4 + k * 2), in.getWidth() - 2.0f, 1.0f);
-        }
-        for (int k = 0; k < 3; ++k)
-        {
-            g.setColour (body.brighter (0.6f));
-            g.fillRect (in.getX() + 1.0f, (float) (y + 12 + k * 2), in.getWidth() - 2.0f, 1.0f);
-            g.setColour (body.darker (0.6f));
-            g.fillRect (in.getX() + 1.0f, (float) (y + 13 + k * 2), in.getWidth() - 2.0f, 1.0f);
-        }
+        // Ridged grip above and below the line, lit from above.
+        for (int top : { 3, 12 })
+            for (int k = 0; k < 3; ++k)
+            {
+                g.setColour (body.brighter (0.6f));
+                g.fillRect (in.getX() + 1.0f, (float) (y + top + k * 2), in.getWidth() - 2.0f, 1.0f);
+                g.setColour (body.darker (0.6f));
+                g.fillRect (in.getX() + 1.0f, (float) (y + top + 1 + k * 2), in.getWidth() - 2.0f, 1.0f);
+            }
         g.setColour (p.capLine);
         g.fillRect (in.getX(), (float) (y + 9), in.getWidth(), 1.0f);
         return;

@@ -273,6 +273,24 @@ void label (Graphics& g, const Palette& p, const juce::String& text, int centreX
     engrave (g, text, labelFont (height, 0.05f), area, Justification::centredBottom, p.ink, p.inkEngrave);
 }
 
+// An LCD window: a dark bezel over its drop shadow, and in it the glass with a
+// faint vertical sheen, shaded along its top and left edges.
+void lcdWindow (Graphics& g, const Palette& p, Rectangle<int> bezel, Rectangle<int> glass, float corner,
+                float shadowAlpha, int edge)
+{
+    g.setColour (juce::Colours::black.withAlpha (shadowAlpha));
+    g.fillRoundedRectangle (toF (bezel.translated (2, 2)), corner);
+    g.setGradientFill (juce::ColourGradient (Colour (0xff3a3b3f), 0.0f, (float) bezel.getY(), Colour (0xff111214), 0.0f,
+                                             (float) bezel.getBottom(), false));
+    g.fillRoundedRectangle (toF (bezel), corner);
+    g.setGradientFill (juce::ColourGradient (p.glass.brighter (0.15f), 0.0f, (float) glass.getY(),
+                                             p.glass.darker (0.25f), 0.0f, (float) glass.getBottom(), false));
+    g.fillRect (glass);
+    g.setColour (p.glassEdge);
+    g.fillRect (glass.getX(), glass.getY(), glass.getWidth(), edge);
+    g.fillRect (glass.getX(), glass.getY(), edge, glass.getHeight());
+}
+
 void band (Graphics& g, const Palette& p, Rectangle<int> r, const juce::String& title, Justification just, Colour chip,
            int textInset = 0)
 {
@@ -312,19 +330,8 @@ void topBar (Graphics& g, const Palette& p, int skin, const PanelState& st)
              juce::Colours::black.withAlpha (0.6f));
 
     // LCD: bezel, glass with a faint vertical sheen.
-    auto bezel = Rectangle<int> (189, 29, 447, 58);
-    g.setColour (juce::Colours::black.withAlpha (0.5f));
-    g.fillRoundedRectangle (toF (bezel.translated (2, 2)), 4.0f);
-    g.setGradientFill (
-        juce::ColourGradient (Colour (0xff3a3b3f), 0.0f, 29.0f, Colour (0xff111214), 0.0f, 87.0f, false));
-    g.fillRoundedRectangle (toF (bezel), 4.0f);
     auto glass = Rectangle<int> (194, 34, 437, 48);
-    g.setGradientFill (
-        juce::ColourGradient (p.glass.brighter (0.15f), 0.0f, 34.0f, p.glass.darker (0.25f), 0.0f, 82.0f, false));
-    g.fillRect (glass);
-    g.setColour (p.glassEdge);
-    g.fillRect (glass.getX(), glass.getY(), glass.getWidth(), 2);
-    g.fillRect (glass.getX(), glass.getY(), 2, glass.getHeight());
+    lcdWindow (g, p, { 189, 29, 447, 58 }, glass, 4.0f, 0.5f, 2);
     g.setColour (Colour (0x14ffffff));
     g.fillRect (glass.getX() + 2, glass.getY() + 2, glass.getWidth() - 2, 10);
     // Small legends engraved under the glass.
@@ -460,19 +467,7 @@ void lowerArea (Graphics& g, const Palette& p, int skin, const PanelState& st)
     legend (g, p, "MIN", minSw.x + minSw.width + 3, minSw.positionY[1] + 5, true, 8.5f);
 
     // The sequencer's LCD strip: mode face window and seven value boxes.
-    auto bezel = Rectangle<int> (106, 388, 408, 34);
-    g.setColour (juce::Colours::black.withAlpha (0.45f));
-    g.fillRoundedRectangle (toF (bezel.translated (2, 2)), 3.0f);
-    g.setGradientFill (
-        juce::ColourGradient (Colour (0xff3a3b3f), 0.0f, 388.0f, Colour (0xff111214), 0.0f, 422.0f, false));
-    g.fillRoundedRectangle (toF (bezel), 3.0f);
-    auto glass = Rectangle<int> (109, 391, 402, 28);
-    g.setGradientFill (
-        juce::ColourGradient (p.glass.brighter (0.15f), 0.0f, 391.0f, p.glass.darker (0.25f), 0.0f, 419.0f, false));
-    g.fillRect (glass);
-    g.setColour (p.glassEdge);
-    g.fillRect (glass.getX(), glass.getY(), glass.getWidth(), 1);
-    g.fillRect (glass.getX(), glass.getY(), 1, glass.getHeight());
+    lcdWindow (g, p, { 106, 388, 408, 34 }, { 109, 391, 402, 28 }, 3.0f, 0.45f, 1);
     g.setColour (p.glassEdge.withAlpha (0.9f));
     g.fillRect (158, 392, 1, 26);
     for (int b = 1; b < numSeqValueBoxes; ++b)
