@@ -12,7 +12,7 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache
     juce-modules-source juce-tools
     libgtest-dev libgmock-dev libbenchmark-dev
-    libjack-jackd2-dev xvfb xauth clang-format
+    libjack-jackd2-dev xvfb xauth clang-format xdotool imagemagick
 )
 
 install_missing() {
