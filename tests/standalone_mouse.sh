@@ -2,7 +2,9 @@
 # Plays the standalone program's panel with real X pointer events on a
 # virtual display and checks the screen: a slider dragged to the top and to
 # the bottom shows its cap there, the POLY badge flips, a section button opens
-# or closes its section, and the LCD line shows each change.
+# or closes its section, the LCD line shows each change, a right click opens
+# the UI SIZE menu without touching the control under it, and choosing 150 %
+# scales the window.
 #
 # usage: standalone_mouse.sh <standalone program> <resources folder>
 # Needs xvfb-run, xdotool and ImageMagick (import, convert, compare).
@@ -12,7 +14,7 @@ program="$1"
 resources="$2"
 
 if [ -z "${ZQ418_ON_VIRTUAL_DISPLAY:-}" ]; then
-    exec env ZQ418_ON_VIRTUAL_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+    exec env ZQ418_ON_VIRTUAL_DISPLAY=1 xvfb-run -a -s "-screen 0 1920x1200x24" "$0" "$@"
 fi
 
 work=$(mktemp -d)
@@ -207,7 +209,49 @@ shot section-parked
 if lfoClosed section-parked; then nowClosed=1; else nowClosed=0; fi
 [ "$nowClosed" != "$wasClosed" ] || fail "the LFO section did not switch (closed before: $wasClosed, after: $nowClosed)"
 
+# --- 4. The right button opens the UI SIZE menu and moves nothing
+menuShown() { xdotool search --onlyvisible --name '^menu$' >/dev/null 2>&1; }
+rightClick() {
+    pointer "$1" "$2"
+    sleep 0.1
+    xdotool click 3
+    for _ in $(seq 1 20); do
+        menuShown && return 0
+        sleep 0.1
+    done
+    fail "no menu opened on a right click at $1,$2"
+}
+
+sleep 1 # let the section's status run out
+# On the FREQ slider's top: a left press there would move its cap up.
+rightClick 439 165
+xdotool key Escape
+sleep 0.3
+menuShown && fail "the menu stayed open after Escape"
+park
+settle
+shot right-click
+expectCapAt right-click 240
+panelCrop right-click 199 39 380 38 "$work/lcd.png"
+[ "$(differing "$work/lcd.png" "$work/lcd-idle.png")" = "0" ] || fail "a right click showed a status"
+
+# Choosing 150 % (the third size, by keyboard) scales the panel and the window.
+rightClick 150 20
+xdotool key Down Down Down Return
+before="$WIDTH x $HEIGHT"
+grown=""
+for _ in $(seq 1 20); do
+    sleep 0.2
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    if [ "$((WIDTH - 400)) x $((HEIGHT - 270))" = "$before" ]; then
+        grown=1
+        break
+    fi
+done
+[ -n "$grown" ] || fail "the window is ${WIDTH}x$HEIGHT after choosing 150 %, was $before"
+shot scaled
+
 # --- the program is still running
 kill -0 "$app" 2>/dev/null || fail "the program ended during the test"
-echo "slider, POLY badge and LFO section all followed the pointer"
+echo "slider, POLY badge, LFO section and UI SIZE menu all followed the pointer"
 exit 0
