@@ -399,6 +399,7 @@ TEST (PresetBrowser, ASavedPresetKeepsTheFileLayoutAndLoadsBackWhole)
     auto& p = rig.processor;
 
     // Every parameter away from its default, banks of our own, a scale.
+    ASSERT_EQ (p.getParameters().size(), 55);
     int i = 0;
     for (auto* param : p.getParameters())
         param->setValueNotifyingHost (0.13f + 0.7f * (float) ((i++ * 37) % 55) / 55.0f);
@@ -452,4 +453,32 @@ TEST (PresetBrowser, ASavedPresetKeepsTheFileLayoutAndLoadsBackWhole)
     }
     EXPECT_EQ (second.uiScalePercent, 150);
     EXPECT_EQ (second.copyNewestBanks(), banks);
+}
+
+// The factory files that carry every parameter with its value and the scale
+// are written in the very layout a save writes: loading one and saving it
+// again gives its bytes back.
+TEST (PresetBrowser, SavingAFactoryPresetJustLoadedWritesItsBytesAgain)
+{
+    BrowserRig rig;
+    const auto folder = ZQ418Editor::getUserPresetFolder();
+    const char* complete[]{ "Polysynth/BB - Dirty Chords",   "Polysynth/303 - Replicant",
+                            "Polysynth/303 - Squelchy Poly", "Polysynth/202 - Classic Juno Chords",
+                            "Polysynth/202 - Poly Brass",    "Sequences/303 - Bubblin",
+                            "Sequences/BB - Craunch",        "Sequences/BB - Grunch",
+                            "Sequences/303 - Tuffguy" };
+    for (const char* name : complete)
+    {
+        SCOPED_TRACE (name);
+        const auto factory = folder.getChildFile (juce::String (name) + ".zq418preset");
+        rig.editor.loadPresetFile (factory);
+        ASSERT_EQ (rig.editor.statusText, "LOADED  " + factory.getFileNameWithoutExtension().toUpperCase());
+        const auto copy = folder.getChildFile ("Copy.zq418preset");
+        rig.editor.savePresetToFile (copy);
+
+        juce::MemoryBlock saved, original;
+        ASSERT_TRUE (copy.loadFileAsData (saved));
+        ASSERT_TRUE (factory.loadFileAsData (original));
+        EXPECT_TRUE (saved == original);
+    }
 }
