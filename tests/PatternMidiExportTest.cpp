@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace
@@ -273,6 +276,7 @@ TEST (PatternMidiExport, ThePatternRepeatsToWholeBars)
 
         const int steps = c.passes * c.length;
         const int ticks = stepTicks[c.division];
+        EXPECT_EQ (playback.strayNoteOffs + playback.onsOverSoundingNotes + playback.unendedNotes, 0);
         ASSERT_EQ ((int) playback.notes.size(), steps);
         for (int i = 0; i < steps; ++i)
         {
