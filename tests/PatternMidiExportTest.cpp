@@ -14,7 +14,7 @@
 namespace
 {
 // One pattern row with its own lanes, for the row "seq_mode" 1 plays.
-struct RowSpec
+struct TestRow
 {
     int gate[16]{};
     int accent[16]{};
@@ -23,9 +23,9 @@ struct RowSpec
     int octave[16]{};
 };
 
-RowSpec allGates()
+TestRow allGates()
 {
-    RowSpec r;
+    TestRow r;
     for (auto& g : r.gate)
         g = 1;
     return r;
@@ -41,18 +41,18 @@ void applyBanks (ZQ418Processor& p, const PatternBankStore& store)
     p.applyStateXml (state);
 }
 
-PatternBankStore storeWithRow (const RowSpec& spec)
+PatternBankStore storeWithRow (const TestRow& lanes)
 {
     PatternBankStore store;
     const int row = modeToRow[0];
     store.isBuiltIn[row] = 1;
     for (int s = 0; s < 16; ++s)
     {
-        store.builtInGate[row][s] = spec.gate[s];
-        store.builtInAccent[row][s] = spec.accent[s];
-        store.builtInSlide[row][s] = spec.slide[s];
-        store.noteIndex[row][s] = spec.noteIndex[s];
-        store.octave[row][s] = spec.octave[s];
+        store.builtInGate[row][s] = lanes.gate[s];
+        store.builtInAccent[row][s] = lanes.accent[s];
+        store.builtInSlide[row][s] = lanes.slide[s];
+        store.noteIndex[row][s] = lanes.noteIndex[s];
+        store.octave[row][s] = lanes.octave[s];
     }
     return store;
 }
@@ -82,7 +82,7 @@ struct ExportRig
     ZQ418Processor processor;
     ZQ418Editor editor{ processor };
 
-    ExportRig (const RowSpec& row, const Settings& settings)
+    ExportRig (const TestRow& row, const Settings& settings)
     {
         applySettings (processor, settings);
         applyBanks (processor, storeWithRow (row));
@@ -208,7 +208,7 @@ TEST (PatternMidiExport, ASmallPatternWritesExactlyTheseBytes)
     // Two steps of "1/4" fill one bar in two passes. Both steps slide, so
     // each note overlaps the next by 0.02 beats, and the very last one is cut
     // 0.01 beats before the bar's end. Step 0 is accented.
-    RowSpec row;
+    TestRow row;
     row.gate[0] = row.gate[1] = 1;
     row.accent[0] = 1;
     row.slide[0] = row.slide[1] = 1;
@@ -237,7 +237,7 @@ TEST (PatternMidiExport, ASmallPatternWritesExactlyTheseBytes)
 
 TEST (PatternMidiExport, AnEmptyPatternIsAValidFileWithAnEmptyTrack)
 {
-    ExportRig rig (RowSpec{}, {});
+    ExportRig rig (TestRow{}, {});
     const auto file = rig.editor.writePatternMidiFile();
     const std::vector<std::uint8_t> expected{ 'M',  'T', 'h', 'd', 0,   0, 0, 6, 0, 1,    0,    1,    0x03,
                                               0xc0, 'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0xff, 0x2f, 0 };
@@ -329,23 +329,23 @@ TEST (PatternMidiExport, SlidesOverlapOtherPitchesAndHandOverOnTheSamePitch)
     {
         const char* name;
         Settings settings;
-        RowSpec row;
+        TestRow row;
         std::vector<Note> expected;
     };
-    RowSpec differentPitch;
+    TestRow differentPitch;
     differentPitch.gate[0] = differentPitch.gate[1] = 1;
     differentPitch.slide[1] = 1;
     differentPitch.noteIndex[1] = 4; // E
-    RowSpec samePitch = differentPitch;
+    TestRow samePitch = differentPitch;
     samePitch.noteIndex[1] = 1; // the same semitone as index 0
-    RowSpec samePitchOctaveApart = differentPitch;
+    TestRow samePitchOctaveApart = differentPitch;
     samePitchOctaveApart.noteIndex[1] = 0;
     samePitchOctaveApart.octave[1] = 1;
-    RowSpec oneSlidingStep;
+    TestRow oneSlidingStep;
     oneSlidingStep.gate[0] = 1;
     oneSlidingStep.slide[0] = 1;
     oneSlidingStep.accent[0] = 1;
-    RowSpec wrapsIntoTheSamePitch;
+    TestRow wrapsIntoTheSamePitch;
     wrapsIntoTheSamePitch.gate[0] = wrapsIntoTheSamePitch.gate[3] = 1;
     wrapsIntoTheSamePitch.slide[0] = 1;
 
@@ -395,7 +395,7 @@ TEST (PatternMidiExport, RebuiltNotesFollowKeyScaleAndLanes)
 {
     // Note indices 0, 3, 4, 11 and -1 (a foreign blob) in octaves 0, 0, -1,
     // 2 and 0; accents on steps 1 and 3.
-    RowSpec row;
+    TestRow row;
     const int indices[]{ 0, 3, 4, 11, -1 };
     const int octaves[]{ 0, 0, -1, 2, 0 };
     for (int s = 0; s < 5; ++s)
@@ -468,14 +468,14 @@ TEST (PatternMidiExport, AnOldFileOrEmptyFolderOfThatNameIsReplaced)
     const std::vector<std::uint8_t> emptyFile{ 'M',  'T', 'h', 'd', 0,   0, 0, 6, 0, 1,    0,    1,    0x03,
                                                0xc0, 'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0xff, 0x2f, 0 };
     {
-        ExportRig rig (RowSpec{}, {});
+        ExportRig rig (TestRow{}, {});
         juce::MemoryBlock junk;
         junk.setSize (10000, true);
         patternFile().replaceWithData (junk.getData(), junk.getSize());
         EXPECT_EQ (fileBytes (rig.editor.writePatternMidiFile()), emptyFile);
     }
     {
-        ExportRig rig (RowSpec{}, {});
+        ExportRig rig (TestRow{}, {});
         ASSERT_TRUE (patternFile().createDirectory());
         EXPECT_EQ (fileBytes (rig.editor.writePatternMidiFile()), emptyFile);
     }
@@ -504,7 +504,7 @@ TEST (PatternMidiExport, DraggingShowsTheStatusWithOrWithoutAFile)
 namespace
 {
 // Every step a note, rising a scale degree per step; step 1 accented.
-RowSpec risingRow()
+TestRow risingRow()
 {
     auto row = allGates();
     for (int s = 0; s < 16; ++s)
