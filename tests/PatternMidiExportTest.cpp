@@ -98,12 +98,6 @@ struct Event
     }
 };
 
-std::ostream& operator<< (std::ostream& os, const Event& e)
-{
-    return os << "{" << e.tick << ", " << std::hex << e.status << std::dec << ", " << e.note << ", " << e.velocity
-              << "}";
-}
-
 // The file as a MIDI reader sees it: format, resolution, one track, its
 // channel events in order (the end-of-track event left out).
 std::vector<Event> readEvents (const juce::File& file)

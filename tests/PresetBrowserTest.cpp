@@ -351,7 +351,9 @@ TEST (PresetBrowser, Saving)
         EXPECT_EQ (rig.editor.statusText, c.expectedStatus);
         EXPECT_EQ (rig.editor.statusTicks, ZQ418Editor::statusLifetimeTicks);
         if (chosen != written)
+        {
             EXPECT_FALSE (chosen.exists());
+        }
 
         // The file holds exactly the state, whatever was there before.
         const auto state = rig.processor.createStateXml();
