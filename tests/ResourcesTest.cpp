@@ -3,6 +3,7 @@
 // of its own, and the two faces cover and render what the LCD shows.
 
 #include "BinaryData.h"
+#include "LcdTextRenderer.h"
 #include "PanelTables.h"
 
 #include <gtest/gtest.h>
@@ -277,28 +278,11 @@ juce::String outline (const juce::Font& f, juce::juce_wchar c)
     return p.toString();
 }
 
-// Coverage of each 4 x 4 block of the LCD renderer's fine image for one text
-// in a box W x H, laid out the way the renderer lays it out.
+// Coverage of each 4 x 4 block of the LCD renderer's fine picture for one
+// text in a box W x H.
 std::vector<int> blockSums (const juce::Font& font, float size, const juce::String& text, int W, int H)
 {
-    juce::Image fine (juce::Image::ARGB, 4 * W, 4 * H, true);
-    auto f4 = font.withHeight (size * 4.0f);
-    juce::GlyphArrangement ga;
-    ga.addLineOfText (f4, text, 0.0f, 0.0f);
-    auto b = ga.getBoundingBox (0, -1, true);
-    const float offset = ((float) (4 * W) - b.getWidth()) * 0.5f - b.getX();
-    const float h = f4.getHeight(), a = f4.getAscent();
-    const int row = (int) std::lround ((a + (float) (4 * H) - (h - a)) * 0.5f * 0.25f);
-    for (int i = 0; i < ga.getNumGlyphs(); ++i)
-    {
-        const float xi = ga.getGlyph (i).getLeft();
-        ga.moveRangeOfGlyphs (i, 1, (float) std::lround ((xi + offset) * 0.25f) * 4.0f - xi, (float) (row * 4));
-    }
-    {
-        juce::Graphics g (fine);
-        g.setColour (juce::Colours::white);
-        ga.draw (g);
-    }
+    const auto fine = renderLcdFineImage (font, size, text, W, H, juce::Justification::centred);
     std::vector<int> sums;
     juce::Image::BitmapData bd (fine, juce::Image::BitmapData::readOnly);
     for (int y = 0; y < H; ++y)

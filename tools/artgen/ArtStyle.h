@@ -35,7 +35,7 @@ const Palette& palette (int skin);
 
 struct Typefaces
 {
-    juce::Typeface::Ptr bold, condensedBold, oblique, lcd, segment;
+    juce::Typeface::Ptr bold, condensedBold, oblique;
 };
 
 Typefaces& typefaces();

@@ -1,16 +1,16 @@
-// zq418_artgen: draws the panel's sixteen sprite sheets into resources/ and
-// the three preview pictures into docs/. Run from the repository root after
-// building with -DZQ418_BUILD_TOOLS=ON (the fonts come first, since the
-// previews use them):
+// zq418_artgen: draws the panel's sixteen sprite sheets into resources/. Run
+// from the repository root after building with -DZQ418_BUILD_TOOLS=ON:
 //
-//   /usr/bin/python3 tools/fonts/make_fonts.py resources
-//   build/tools/artgen/zq418_artgen_artefacts/RelWithDebInfo/zq418_artgen resources docs
+//   build/tools/artgen/zq418_artgen_artefacts/RelWithDebInfo/zq418_artgen resources
+//
+// The README's panel pictures are snapshots of the editor itself, made by the
+// test suite (tests/PanelPicturesTest.cpp) once the new sheets are built in.
 //
 // Labels are set in DejaVu (Debian's fonts-dejavu-core), read from
 // /usr/share/fonts/truetype/dejavu. Every output is the same byte for byte
 // on every run.
 
-#include "PanelPreview.h"
+#include "ArtStyle.h"
 
 namespace
 {
@@ -99,56 +99,6 @@ juce::Typeface::Ptr face (const File& f)
     return juce::Typeface::createSystemTypefaceFor (mb.getData(), mb.getSize());
 }
 
-std::vector<PreviewState> previewStates()
-{
-    std::vector<PreviewState> v (3);
-    const float sliderSets[3][numSliders] = {
-        { 6, 2, 3, 4, 5, 10, 0, 7, 8, 5, 8, 6, 3, 5, 0, 6, 2, 4 },
-        { 7, 0, 4, 2, 6, 8, 3, 5, 6, 4, 7, 9, 6, 3, 1, 7, 0, 3 },
-        { 5, 3, 2, 1, 6, 0, 10, 3, 7, 3, 9, 7, 2, 4, 0, 5, 0, 2 },
-    };
-    const float knobSets[3][numKnobs] = {
-        { 0.0f, 0.47f, 1.0f, 0.25f, 0.21f, 0.3f, 0.2f, 0.09f, 0.3f, 0.55f, 0.4f, 0.25f, 0.6f, 0.5f, 0.2f, 0.8f },
-        { 0.27f, 0.6f, 0.47f, 0.5f, 0.21f, 0.5f, 0.35f, 0.73f, 0.7f, 0.3f, 0.6f, 0.35f, 0.4f, 0.7f, 0.3f, 0.75f },
-        { 0.6f, 0.33f, 1.0f, 0.35f, 0.21f, 0.45f, 0.3f, 0.0f, 0.15f, 0.5f, 0.45f, 0.2f, 0.3f, 0.4f, 0.15f, 0.7f },
-    };
-    const char* lcd[3] = { "VCF FREQ  5.00", "POLY  ON  -  6 VOICES", "303 - Subtle Acc" };
-    const int switches[3][numSwitches] = {
-        { 1, 0, 0, 0, 1, 0, 0 },
-        { 2, 1, 0, 0, 0, 1, 1 },
-        { 0, 0, 0, 0, 1, 0, 2 },
-    };
-    const bool open[3][numSections] = {
-        { true, true, true, true, true, true },
-        { true, false, true, true, true, false },
-        { false, true, true, true, false, true },
-    };
-    const char* seq[3][numSeqValueBoxes] = {
-        { "8", "16", "50%", "1/16", "30", "20", "C" },
-        { "10", "8", "75%", "1/16t", "50", "35", "A#" },
-        { "6", "16", "60%", "1/16", "45", "30", "C" },
-    };
-    const int modes[3] = { 1, 5, 10 };
-    const int pressed[3] = { -1, int (randomize), -1 };
-    for (int s = 0; s < 3; ++s)
-    {
-        auto& st = v[(size_t) s];
-        st.skin = s;
-        std::copy (std::begin (sliderSets[s]), std::end (sliderSets[s]), st.sliders);
-        std::copy (std::begin (knobSets[s]), std::end (knobSets[s]), st.knobs);
-        std::copy (std::begin (switches[s]), std::end (switches[s]), st.switches);
-        std::copy (std::begin (open[s]), std::end (open[s]), st.open);
-        st.lcd = lcd[s];
-        st.mode = modes[s];
-        st.pressedButton = pressed[s];
-        st.poly = s == 1;
-        st.hoverSlider = s == 2 ? 10 : -1;
-        st.litNotes = s == 1 ? std::vector<int>{ 48, 52, 55, 58, 60, 64 } : std::vector<int>{ s == 0 ? 43 : 37 };
-        for (int b = 0; b < numSeqValueBoxes; ++b)
-            st.seqTexts[b] = seq[s][b];
-    }
-    return v;
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -156,15 +106,12 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juceInit;
     const File cwd = File::getCurrentWorkingDirectory();
     const File resources = cwd.getChildFile (argc > 1 ? argv[1] : "resources");
-    const File docs = cwd.getChildFile (argc > 2 ? argv[2] : "docs");
     const File dejavu ("/usr/share/fonts/truetype/dejavu");
 
     auto& tf = typefaces();
     tf.bold = face (dejavu.getChildFile ("DejaVuSans-Bold.ttf"));
     tf.condensedBold = face (dejavu.getChildFile ("DejaVuSansCondensed-Bold.ttf"));
     tf.oblique = face (dejavu.getChildFile ("DejaVuSans-BoldOblique.ttf"));
-    tf.lcd = face (resources.getChildFile ("lcdfont.ttf"));
-    tf.segment = face (resources.getChildFile ("d808.ttf"));
 
     Image sheets[numSheets];
 
@@ -212,16 +159,5 @@ int main (int argc, char** argv)
 
     for (int s = 0; s < numSheets; ++s)
         write (sheets[s], resources.getChildFile (sheetInfo[s].fileName));
-
-    // Previews from the sheets as written, decoded again like the editor does.
-    Image decoded[numSheets];
-    for (int s = 0; s < numSheets; ++s)
-        decoded[s] = juce::ImageFileFormat::loadFrom (resources.getChildFile (sheetInfo[s].fileName));
-    const juce::Font lcdFont = juce::Font (tf.lcd).withHeight (20.0f);
-    const juce::Font smallFont = juce::Font (tf.segment).withHeight (16.0f);
-    const char* previewNames[3] = { "panel-mc202.png", "panel-vadazav.png", "panel-tb303.png" };
-    docs.createDirectory();
-    for (const auto& st : previewStates())
-        write (composePreview (decoded, st, lcdFont, smallFont), docs.getChildFile (previewNames[st.skin]));
     return 0;
 }
