@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <dlfcn.h>
 #include <memory>
 
 namespace
@@ -96,4 +97,46 @@ TEST (HostedEditor, HostContentScaleMultipliesTheStoredUiSize)
         EXPECT_EQ (editor->getWidth(), c.width);
         EXPECT_EQ (editor->getHeight(), c.height);
     }
+}
+
+// On a display the host window is put on screen, and the plug-in's view is
+// attached to it (where JUCE's wrapper applies its remembered scale again).
+TEST (HostedEditorOnScreen, AttachedViewKeepsTheStoredUiSize)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display";
+
+    // JUCE installs its forgiving X error handler only in GUI applications;
+    // in this console program Xlib's default one would end the process on
+    // the first harmless error (a window property asked of a bare server
+    // without a window manager).
+    using ErrorHandler = int (*) (void*, void*);
+    auto* xlib = ::dlopen ("libX11.so.6", RTLD_LAZY);
+    ASSERT_NE (xlib, nullptr);
+    auto setErrorHandler = reinterpret_cast<ErrorHandler (*) (ErrorHandler)> (::dlsym (xlib, "XSetErrorHandler"));
+    ASSERT_NE (setErrorHandler, nullptr);
+    setErrorHandler ([] (void*, void*) { return 0; });
+
+    auto plugin = hosted::loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    pumpMessages();
+    setStoredUiScale (*plugin, 150);
+    pumpMessages();
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    pumpMessages();
+    ASSERT_NE (editor->getPeer(), nullptr);
+    EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (0, 0, 1200, 810));
+    EXPECT_EQ (editor->getPeer()->getBounds().getWidth(), 1200);
+
+    editor->setScaleFactor (2.0f);
+    pumpMessages();
+    EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (0, 0, 2400, 1620));
+    editor->setScaleFactor (1.0f);
+    pumpMessages();
+    EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (0, 0, 1200, 810));
+    editor->removeFromDesktop();
 }
