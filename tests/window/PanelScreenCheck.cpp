@@ -30,10 +30,11 @@ constexpr int channelTolerance = 24;
 // The LFO light blinks (8 x 9 pixels) and nothing else on a new panel moves:
 // a tenth of a percent leaves room for it and nothing like a wrong picture.
 constexpr int maxDifferingPixels = panelWidth * panelHeight / 1000;
-// The default preset is a TB-303 sound; with its sections open, knobs, caps,
-// lights and LCD texts on top, well over a third of the panel is the bare
-// background sheet. A flat fill or another skin shows almost none of it.
-constexpr double minBackgroundShare = 0.35;
+// The default preset is a TB-303 sound: apart from the knobs, caps, lights,
+// open-section headers and LCD texts most of the panel (95 % when this was
+// written) is the bare background sheet. A flat fill, another skin or a
+// panel drawn only in part shows far less of it.
+constexpr double minBackgroundShare = 0.6;
 // The panel's sheets carry gradients and edges: thousands of colours.
 constexpr int minDistinctColours = 2000;
 
