@@ -4,9 +4,13 @@
 # an empty window, nor a dialog in front of it). The screenshots stay in the
 # given folder to be looked at.
 #
-#   standalone_window.sh <standalone program> <zq418_panel_screen_check> <screenshot folder>
+#   standalone_window.sh <standalone program> <zq418_panel_screen_check> <screenshot folder> [UI size %]
+#
+# With a UI size other than 100 the program starts from a saved state that
+# holds it, as after a session at that size.
 set -u
-program="$1" checker="$2" shots="$3"
+program="$1" checker="$2" shots="$3" percent="${4:-100}"
+screen_width=1920 screen_height=1200
 
 if [ "${ZQ418_ON_VIRTUAL_DISPLAY:-}" != 1 ]; then
     home=$(mktemp -d)
@@ -15,7 +19,7 @@ if [ "${ZQ418_ON_VIRTUAL_DISPLAY:-}" != 1 ]; then
     rm -f "$shots"/*.png
     export ZQ418_ON_VIRTUAL_DISPLAY=1 ZQ418_TEST_HOME="$home"
     # A session of its own, so the display and everything on it end together.
-    setsid xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@" &
+    setsid xvfb-run -a -s "-screen 0 ${screen_width}x${screen_height}x24" "$0" "$@" &
     runner=$!
     wait "$runner"
     status=$?
@@ -24,6 +28,10 @@ if [ "${ZQ418_ON_VIRTUAL_DISPLAY:-}" != 1 ]; then
 fi
 
 # On the virtual display from here on.
+if [ "$percent" != 100 ]; then
+    HOME="$ZQ418_TEST_HOME/checker" TMPDIR="$ZQ418_TEST_HOME/checker" DISPLAY= \
+        "$checker" --settings "$ZQ418_TEST_HOME/program/.config/ZQ-418 Squelchtron.settings" "$percent" || exit 1
+fi
 HOME="$ZQ418_TEST_HOME/program" TMPDIR="$ZQ418_TEST_HOME/program" "$program" >"$ZQ418_TEST_HOME/program.log" 2>&1 &
 app=$!
 trap 'kill -TERM "$app" 2>/dev/null' EXIT
@@ -54,7 +62,7 @@ for other in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
     [ "$other" = "$window" ] && continue
     read -r ox oy ow oh < <(geometry "$other")
     # The root's own full-screen child is not a window of the program.
-    [ "$ox $oy $ow $oh" = "0 0 1280 1024" ] && continue
+    [ "$ox $oy $ow $oh" = "0 0 $screen_width $screen_height" ] && continue
     echo "another window is on screen: \"$(xdotool getwindowname "$other")\" $ow x $oh at ($ox, $oy)"
     others=$((others + 1))
 done
@@ -63,7 +71,7 @@ import -window root "$shots/screen.png"
 kill -TERM "$app" 2>/dev/null
 
 HOME="$ZQ418_TEST_HOME/checker" TMPDIR="$ZQ418_TEST_HOME/checker" DISPLAY= \
-    "$checker" "$shots/screen.png" "$x" "$y" "$w" "$h" "$shots"
+    "$checker" "$shots/screen.png" "$x" "$y" "$w" "$h" "$percent" "$shots"
 checked=$?
 echo "screenshots in $shots"
 [ "$others" -eq 0 ] && [ "$checked" -eq 0 ]
