@@ -159,6 +159,8 @@ TEST_F (EditorFrame, AStateAppliedLaterLeavesAnOpenWindowsSize)
     EXPECT_EQ (editor.getBoundsInParent(), juce::Rectangle<int> (0, 0, 800, 540));
 }
 
+namespace
+{
 // What JUCE 7's VST3 wrapper does with an editor: right after createEditor it
 // calls setScaleFactor with its stored host scale (1 until the host says
 // otherwise), sizes the host's view to the editor's bounds seen through the
@@ -190,6 +192,7 @@ struct Vst3WrapperStandIn : juce::Component
     std::unique_ptr<ZQ418Editor> editor;
     juce::Rectangle<int> lastBounds;
 };
+} // namespace
 
 TEST_F (EditorFrame, HostContentScaleMultipliesTheStoredUiSize)
 {
