@@ -13,6 +13,7 @@ packages=(
     juce-modules-source juce-tools
     libgtest-dev libgmock-dev libbenchmark-dev
     libjack-jackd2-dev xvfb xauth clang-format
+    imagemagick xdotool x11-utils
 )
 
 install_missing() {
