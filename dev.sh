@@ -12,7 +12,8 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache
     juce-modules-source juce-tools
     libgtest-dev libgmock-dev libbenchmark-dev
-    libjack-jackd2-dev xvfb xauth clang-format xdotool imagemagick
+    libjack-jackd2-dev xvfb xauth clang-format
+    imagemagick xdotool x11-utils
 )
 
 install_missing() {

@@ -93,17 +93,17 @@ void ZQ418Editor::paint (juce::Graphics& g)
     const auto copyInPlace = [&drawSprite, &sheet] (Sheet s, Rect r)
     { drawSprite (sheet (s), r.x, r.y, r.x, r.y, r.w, r.h, 1.0f); };
 
-    // 1. Hard pixel edges at every interface scale.
+    // Hard pixel edges at every interface scale.
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
 
-    // 2. Background.
+    // Background.
     const int skin = currentSkin();
     const auto& skinSheet = skinSheets[skin];
     const bool sections = sectionsAvailable();
     g.drawImageAt (sheet (skinSheet.background), 0, 0);
 
-    // 3. Open sections: header strip and body from their sheets; the LFO
-    // light goes back to unlit, step 7 lights it when due.
+    // Open sections: header strip and body from their sheets; the LFO
+    // light goes back to unlit; the lights below light it when due.
     if (sections)
         for (const auto& sd : sectionDefs)
         {
@@ -117,7 +117,7 @@ void ZQ418Editor::paint (juce::Graphics& g)
                 copyInPlace (skinSheet.background, lfoLight);
         }
 
-    // 4. Slider caps, each slider its own cap picture.
+    // Slider caps, each slider its own cap picture.
     for (int i = 0; i < numSliders; ++i)
     {
         if (!isSliderEnabled (i))
@@ -133,7 +133,7 @@ void ZQ418Editor::paint (juce::Graphics& g)
         }
     }
 
-    // 5. Knobs, from the normalised value.
+    // Knobs, from the normalised value.
     for (const auto& kd : knobDefs)
     {
         auto* param = processorRef.parameters.getParameter (kd.parameterId);
@@ -142,7 +142,7 @@ void ZQ418Editor::paint (juce::Graphics& g)
                     (f % knobFramesPerRow) * knobSize, (f / knobFramesPerRow) * knobSize, knobSize, knobSize, 1.0f);
     }
 
-    // 6. Switch handles; one in a closed section is neither drawn nor lit.
+    // Switch handles; one in a closed section is neither drawn nor lit.
     for (int w = 0; w < numSwitches; ++w)
     {
         const auto& sw = switchDefs[w];
@@ -158,7 +158,7 @@ void ZQ418Editor::paint (juce::Graphics& g)
         }
     }
 
-    // 7. Lights. A closed LFO section hides its blinking light.
+    // Lights. A closed LFO section hides its blinking light.
     if (ledPhase < 0.5f && (!sections || getRawParameter ("sec_lfo") > 0.5f))
         copyInPlace (skinSheet.litStates, lfoLight);
     if (getRawParameter ("seq_on") > 0.5f)
@@ -168,11 +168,11 @@ void ZQ418Editor::paint (juce::Graphics& g)
     if (getRawParameter ("fx_sync") > 0.5f)
         copyInPlace (skinSheet.litStates, fxSyncLight);
 
-    // 8. The push button held down.
+    // The push button held down.
     if (pressedButton >= 0 && pressedButton < numPanelButtons)
         copyInPlace (skinSheet.litStates, panelButtons[pressedButton]);
 
-    // 9. Keyboard lights.
+    // Keyboard lights.
     {
         const int s = sections ? 1 : 0;
         LitKey keys[8];
@@ -189,17 +189,17 @@ void ZQ418Editor::paint (juce::Graphics& g)
         }
     }
 
-    // 10. POLY badge.
+    // POLY badge.
     drawSprite (sheet (pbv2), polyBadgeX[skin], polyBadgeY, polyColumn[skin] * polyFrameWidth,
                 (getRawParameter ("poly") > 0.5f ? polyRowOn : polyRowOff) * polyFrameHeight, polyFrameWidth,
                 polyFrameHeight, 1.0f);
 
-    // 11. LCD line: the status while it lasts, else the preset's name.
+    // LCD line: the status while it lasts, else the preset's name.
     renderLcdText (g, lcdFont, 20.0f, statusTicks > 0 ? statusText : currentPresetName,
                    { lcdLine.x, lcdLine.y, lcdLine.w, lcdLine.h }, juce::Justification::centred, lcdTextColour,
                    lcdShadowColour);
 
-    // 12. Sequencer row: the mode's face and seven values.
+    // Sequencer row: the mode's face and seven values.
     const int mode = juce::jlimit (1, numKaomoji, (int) getRawParameter ("seq_mode"));
     drawSprite (sheet (kaomoji), modeFace.x, modeFace.y, 0, kaomojiHeight * (mode - 1), kaomojiWidth, kaomojiHeight,
                 1.0f);

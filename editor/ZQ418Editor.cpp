@@ -147,3 +147,14 @@ void ZQ418Editor::applyInterfaceScale()
 {
     juce::AudioProcessorEditor::setScaleFactor (hostScaleFactor * ((float) processorRef.uiScalePercent / 100.0f));
 }
+
+void ZQ418Editor::resized()
+{
+    // After each host scale change JUCE's VST3 wrapper sets the editor's
+    // bounds back from the host view's size through the inverse scale, and
+    // the standalone window does the same when it lays out its content; at a
+    // scale like 1.875 that rounds out to 801 x 541, and every further change
+    // would grow the window again. The panel has one size.
+    if (getWidth() != panelWidth || getHeight() != panelHeight)
+        setSize (panelWidth, panelHeight);
+}

@@ -51,6 +51,8 @@ public:
     void setScaleFactor (float newScale) override;
     // Applies hostScaleFactor x uiScalePercent / 100 to the window.
     void applyInterfaceScale();
+    // Holds the panel at 800 x 540 whatever bounds a wrapper sets.
+    void resized() override;
 
     //================================================================== painting
     void paint (juce::Graphics& g) override;

@@ -277,7 +277,9 @@ void expectPanelMatchesOracle (ZQ418Processor& p, ZQ418Editor& e)
                     EXPECT_TRUE (below == white || below == shadowGrey) << b.text << " at " << where (x, y);
                 }
         if (b.text.isNotEmpty())
+        {
             EXPECT_GT (litDots, 5) << b.text;
+        }
     }
 
     // The snapshot shows exactly the pictures cached for the expected texts.
