@@ -663,7 +663,6 @@ TEST_F (MouseInteraction, PanelButtonsStayLitWhileHeld)
         EXPECT_EQ (editor.pressedButton, -1);
         release();
     }
-    EXPECT_TRUE (host.changes.empty());
 }
 
 TEST_F (MouseInteraction, RandomizeRequestsANewPatternAndSaysSo)
@@ -698,6 +697,56 @@ TEST_F (MouseInteraction, GrabMidiArmsUntilTheRoundedDistanceExceedsEight)
         release();
         expectIdle();
     }
+}
+
+TEST_F (MouseInteraction, PresetArrowsStepThroughThePresetsFolder)
+{
+    // A fresh presets folder holds the factory presets; the editor starts on
+    // the default one.
+    ASSERT_EQ (editor.currentPresetName, juce::String ("303 - Subtle Acc"));
+    press (650, 65); // lower arrow: the next preset
+    EXPECT_EQ (editor.pressedButton, presetDown);
+    const auto next = editor.currentPresetName;
+    EXPECT_NE (next, juce::String ("303 - Subtle Acc"));
+    EXPECT_EQ (editor.statusText, "LOADED  " + next.toUpperCase());
+    release();
+    EXPECT_EQ (editor.pressedButton, -1);
+
+    press (650, 45); // upper arrow: back again
+    EXPECT_EQ (editor.pressedButton, presetUp);
+    EXPECT_EQ (editor.currentPresetName, juce::String ("303 - Subtle Acc"));
+    EXPECT_EQ (editor.statusText, juce::String ("LOADED  303 - SUBTLE ACC"));
+    release();
+}
+
+TEST_F (MouseInteraction, GrabMidiDragStartsTheExportOncePerPress)
+{
+    const auto midiFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zq418_pattern.mid");
+    midiFile.deleteFile();
+
+    press (25, 480);
+    drag (31, 486); // 8.49 rounds to 8: not yet
+    EXPECT_FALSE (midiFile.exists());
+    EXPECT_EQ (editor.statusTicks, 0);
+    drag (25, 489); // 9
+    EXPECT_TRUE (midiFile.existsAsFile());
+    EXPECT_EQ (editor.statusText, juce::String ("DRAG MIDI OUT"));
+
+    // Back and forth over the threshold: no second export in the same press.
+    midiFile.deleteFile();
+    drag (25, 480);
+    drag (25, 520);
+    EXPECT_FALSE (midiFile.exists());
+    release();
+
+    // A new press exports again; a release without moving far does not.
+    press (25, 480);
+    release();
+    EXPECT_FALSE (midiFile.exists());
+    press (25, 480);
+    drag (45, 480);
+    EXPECT_TRUE (midiFile.existsAsFile());
+    release();
 }
 
 //============================================================================== keyboard
