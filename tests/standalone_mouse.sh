@@ -3,8 +3,9 @@
 # virtual display and checks the screen: a slider dragged to the top and to
 # the bottom shows its cap there, the POLY badge flips, a section button opens
 # or closes its section, the LCD line shows each change, a right click opens
-# the UI SIZE menu without touching the control under it, and choosing 150 %
-# scales the window.
+# the UI SIZE menu without touching the control under it, a held key lights
+# up, PRESETS opens its menu, the lower arrow loads the next preset, and
+# choosing 150 % scales the window.
 #
 # usage: standalone_mouse.sh <standalone program> <resources folder>
 # Needs xvfb-run, xdotool and ImageMagick (import, convert, compare).
@@ -235,6 +236,45 @@ expectCapAt right-click 240
 panelCrop right-click 199 39 380 38 "$work/lcd.png"
 [ "$(differing "$work/lcd.png" "$work/lcd-idle.png")" = "0" ] || fail "a right click showed a status"
 
+# --- 5. A held on-screen key lights up, and goes dark on release
+# White key 3 in the TB-303 layout: its light and the dot above it.
+keyLit() {
+    panelCrop "$1" 165 495 15 23 "$work/key.png"
+    sheetCrop active303.png 165 495 15 23 "$work/key-lit.png"
+    panelCrop "$1" 169 484 7 7 "$work/dot.png"
+    sheetCrop active303.png 169 484 7 7 "$work/dot-lit.png"
+    [ "$(differing "$work/key.png" "$work/key-lit.png")" = "0" ] && [ "$(differing "$work/dot.png" "$work/dot-lit.png")" = "0" ]
+}
+keyLit right-click && fail "key 3 is lit before it was pressed"
+pointer 180 510
+xdotool mousedown 1
+settle
+shot key-held
+xdotool mouseup 1
+park
+settle
+shot key-released
+keyLit key-held || fail "key 3 is not lit while held"
+keyLit key-released && fail "key 3 stayed lit after the release"
+
+# --- 6. PRESETS opens the presets menu; the lower arrow loads the next preset
+click 719 56
+for _ in $(seq 1 20); do
+    menuShown && break
+    sleep 0.1
+done
+menuShown || fail "PRESETS opened no menu"
+xdotool key Escape
+sleep 0.3
+menuShown && fail "the presets menu stayed open after Escape"
+
+click 658 66
+park
+sleep 1.5 # past the status: the LCD shows the new preset's name
+shot next-preset
+panelCrop next-preset 199 39 380 38 "$work/lcd.png"
+[ "$(differing "$work/lcd.png" "$work/lcd-idle.png")" != "0" ] || fail "the lower arrow did not change the preset name"
+
 # Choosing 150 % (the third size, by keyboard) scales the panel and the window.
 rightClick 150 20
 xdotool key Down Down Down Return
@@ -253,5 +293,5 @@ shot scaled
 
 # --- the program is still running
 kill -0 "$app" 2>/dev/null || fail "the program ended during the test"
-echo "slider, POLY badge, LFO section and UI SIZE menu all followed the pointer"
+echo "slider, POLY badge, LFO section, keyboard, preset buttons and UI SIZE menu all followed the pointer"
 exit 0
