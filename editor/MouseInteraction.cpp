@@ -56,12 +56,17 @@ struct SwitchTarget
     } kind;
 };
 
+// clang-format off
 constexpr SwitchTarget switchTargets[] = {
-    { "pwm_src", "pwm_src", SwitchTarget::position },       { "vca_mode", "vca_mode", SwitchTarget::position },
-    { "seq_on_sw", "seq_on", SwitchTarget::onWhenUpper },   { "fx_on_sw", "fx_on", SwitchTarget::onWhenUpper },
-    { "fx_sync_sw", "fx_sync", SwitchTarget::onWhenUpper }, { "seq_minor_sw", "seq_minor", SwitchTarget::onWhenLower },
+    { "pwm_src", "pwm_src", SwitchTarget::position },
+    { "vca_mode", "vca_mode", SwitchTarget::position },
+    { "seq_on_sw", "seq_on", SwitchTarget::onWhenUpper },
+    { "fx_on_sw", "fx_on", SwitchTarget::onWhenUpper },
+    { "fx_sync_sw", "fx_sync", SwitchTarget::onWhenUpper },
+    { "seq_minor_sw", "seq_minor", SwitchTarget::onWhenLower },
     { "model_sw", "model", SwitchTarget::position },
 };
+// clang-format on
 
 const SwitchTarget* findSwitchTarget (const char* switchId)
 {

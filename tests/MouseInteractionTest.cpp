@@ -77,7 +77,7 @@ protected:
 
     void TearDown() override { processor.removeListener (&host); }
 
-    juce::MouseEvent event (juce::Point<int> at, juce::ModifierKeys mods) const
+    juce::MouseEvent event (juce::Point<int> at, juce::ModifierKeys mods)
     {
         const auto now = juce::Time::getCurrentTime();
         return { juce::Desktop::getInstance().getMainMouseSource(),
@@ -88,8 +88,8 @@ protected:
                  0.0f,
                  0.0f,
                  0.0f,
-                 const_cast<ZQ418Editor*> (&editor),
-                 const_cast<ZQ418Editor*> (&editor),
+                 &editor,
+                 &editor,
                  now,
                  downAt.toFloat(),
                  now,
@@ -1035,6 +1035,17 @@ TEST_F (MouseInteraction, ChoosingASizeScalesTheWindowAndMovesTheTick)
     processor.uiScalePercent = 75;
     EXPECT_EQ (tickedItem (editor.buildUiSizeMenu()), "");
     EXPECT_TRUE (host.changes.empty());
+}
+
+TEST_F (MouseInteraction, AChosenSizeMultipliesTheHostsScale)
+{
+    editor.setScaleFactor (2.0f); // a host on a high-density display
+    choose (editor.buildUiSizeMenu(), "150%");
+    EXPECT_EQ (processor.uiScalePercent, 150);
+    EXPECT_FLOAT_EQ (editor.getTransform().mat00, 3.0f);
+    EXPECT_FLOAT_EQ (editor.getTransform().mat11, 3.0f);
+    choose (editor.buildUiSizeMenu(), "100%");
+    EXPECT_FLOAT_EQ (editor.getTransform().mat00, 2.0f);
 }
 
 TEST_F (MouseInteraction, ASizeChosenAfterTheWindowClosedDoesNothing)
