@@ -1,8 +1,423 @@
 #include "ZQ418Editor.h"
 
-void ZQ418Editor::mouseMove (const juce::MouseEvent&) {}
-void ZQ418Editor::mouseDown (const juce::MouseEvent&) {}
-void ZQ418Editor::mouseDrag (const juce::MouseEvent&) {}
-void ZQ418Editor::mouseUp (const juce::MouseEvent&) {}
-int ZQ418Editor::keyboardHitTest (juce::Point<int>, bool&, int&) const { return -1; }
-juce::PopupMenu ZQ418Editor::buildUiSizeMenu() { return {}; }
+#include "ZQ418Processor.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+using namespace zq418::panel;
+
+namespace
+{
+constexpr int midiDragThreshold = 8; // pixels the pointer must move before the drag-out starts
+constexpr int keyboardChannel = 1;
+constexpr float keyboardVelocity = 0.9f; // MIDI 114: above 100, so on-screen notes play accented
+constexpr int uiSizePercents[] = { 50, 100, 150, 200 };
+
+Rect sliderHitBox (int row)
+{
+    const int x = sliderDefs[row].x;
+    return { x - sliderHitLeftMargin, sliderHitTop, sliderHitLeftMargin + sliderHitRightExtent,
+             sliderHitBottom - sliderHitTop };
+}
+
+Rect knobHitBox (int row)
+{
+    const auto& def = knobDefs[row];
+    return { def.centreX - knobSize / 2, def.centreY - knobSize / 2, knobSize, knobSize };
+}
+
+Rect switchHitBox (int row)
+{
+    const auto& def = switchDefs[row];
+    const int top = def.positionY[0] - switchHitMargin;
+    const int bottom = def.positionY[def.numPositions - 1] + def.height + switchHitMargin;
+    return { def.x - switchHitMargin, top, def.width + 2 * switchHitMargin, bottom - top };
+}
+
+Rect sectionButton (int row)
+{
+    const auto& def = sectionDefs[row];
+    return { def.buttonX, def.buttonY, def.buttonWidth, def.buttonHeight };
+}
+
+// What each slide switch writes for its chosen position p (0 = upper).
+struct SwitchTarget
+{
+    const char* switchId;
+    const char* parameterId;
+    enum Kind
+    {
+        position,    // the position itself, a choice index
+        onWhenUpper, // 1 in the upper position, else 0
+        onWhenLower  // 1 in the lower position, else 0
+    } kind;
+};
+
+// clang-format off
+constexpr SwitchTarget switchTargets[] = {
+    { "pwm_src", "pwm_src", SwitchTarget::position },
+    { "vca_mode", "vca_mode", SwitchTarget::position },
+    { "seq_on_sw", "seq_on", SwitchTarget::onWhenUpper },
+    { "fx_on_sw", "fx_on", SwitchTarget::onWhenUpper },
+    { "fx_sync_sw", "fx_sync", SwitchTarget::onWhenUpper },
+    { "seq_minor_sw", "seq_minor", SwitchTarget::onWhenLower },
+    { "model_sw", "model", SwitchTarget::position },
+};
+// clang-format on
+
+const SwitchTarget* findSwitchTarget (const char* switchId)
+{
+    for (const auto& target : switchTargets)
+        if (std::strcmp (target.switchId, switchId) == 0)
+            return &target;
+    return nullptr;
+}
+
+// The switch position nearest the pointer; a tie goes to the upper one.
+int nearestSwitchPosition (const SwitchDef& def, int y)
+{
+    int best = 0;
+    int bestDistance = INT_MAX;
+    for (int i = 0; i < def.numPositions; ++i)
+    {
+        const int distance = std::abs (y - def.height / 2 - def.positionY[i]);
+        if (distance < bestDistance)
+        {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// One decimal with halves rounded up. JUCE's own float-to-text conversion
+// rounds an exact half to even, so 9.25 would show as 9.2.
+juce::String oneDecimalHalfUp (float v)
+{
+    // A float times ten is exact in double, so only true halves round up.
+    const auto tenths = (long long) std::floor ((double) v * 10.0 + 0.5);
+    const auto whole = tenths / 10;
+    const auto fraction = tenths % 10;
+    return juce::String (whole) + "." + juce::String (fraction);
+}
+
+// A tempo-sync division index 0..10 from a plain value: the nearest whole
+// number, halves away from zero.
+int syncDivisionIndex (float value) { return juce::jlimit (0, 10, (int) std::round (value)); }
+
+// The gesture is remembered with its parameter, so it ends where it began.
+void endGesture (ZQ418Editor& editor)
+{
+    if (editor.gestureParameter != nullptr)
+        editor.gestureParameter->endChangeGesture();
+    editor.gestureParameter = nullptr;
+}
+
+void beginGesture (ZQ418Editor& editor, juce::RangedAudioParameter* param)
+{
+    // A press never arrives while another is held, but a gesture must not be
+    // left open if one ever did.
+    endGesture (editor);
+    editor.gestureParameter = param;
+    if (param != nullptr)
+        param->beginChangeGesture();
+}
+
+// The slider drag rule: the pointer's height sets the value 0..10 and the
+// status shows it.
+void applySliderDrag (ZQ418Editor& editor, int y)
+{
+    const auto id = editor.sliderParameterId (editor.dragSlider);
+    const float v = juce::jlimit (0.0f, 1.0f, 1.0f - (float) (y - sliderDragTopY) / (float) sliderTravel) * 10.0f;
+    editor.setParameterPlain (id, v);
+
+    // Synced, the rate slider runs from the longest division at the bottom
+    // to the shortest at the top.
+    const bool showsDivision = juce::String (id) == "lfo_rate" && editor.getRawParameter ("fx_sync") > 0.5f;
+    const auto text = showsDivision ? juce::String (ZQ418Editor::syncDivisionNames[10 - syncDivisionIndex (v)])
+                                    : oneDecimalHalfUp (v);
+    editor.showStatus (juce::String (editor.sliderLabel (editor.dragSlider)) + "  " + text);
+}
+
+// The switch drag rule: the position nearest the pointer, written on every
+// event, without a gesture or a status.
+void applySwitchDrag (ZQ418Editor& editor, int y)
+{
+    const auto& def = switchDefs[editor.dragSwitch];
+    const int p = nearestSwitchPosition (def, y);
+    if (const auto* target = findSwitchTarget (def.id))
+    {
+        float value = (float) p;
+        if (target->kind == SwitchTarget::onWhenUpper)
+            value = p == 0 ? 1.0f : 0.0f;
+        else if (target->kind == SwitchTarget::onWhenLower)
+            value = p == 1 ? 1.0f : 0.0f;
+        editor.setParameterPlain (target->parameterId, value);
+    }
+}
+} // namespace
+
+//==============================================================================
+void ZQ418Editor::mouseMove (const juce::MouseEvent& e)
+{
+    hoverSlider = -1;
+    hoverSwitch = -1;
+
+    for (int row = 0; row < numSliders; ++row)
+    {
+        if (isSliderEnabled (row) && sliderHitBox (row).contains (e.x, e.y))
+        {
+            hoverSlider = row;
+            break;
+        }
+    }
+
+    for (int row = 0; row < numSwitches; ++row)
+    {
+        if (!isSectionOff (switchDefs[row].section) && switchHitBox (row).contains (e.x, e.y))
+        {
+            hoverSwitch = row;
+            break;
+        }
+    }
+}
+
+void ZQ418Editor::mouseDown (const juce::MouseEvent& e)
+{
+    const int x = e.x;
+    const int y = e.y;
+
+    // The pop-up click opens the menu wherever it lands and touches nothing else.
+    if (e.mods.isPopupMenu())
+    {
+        const auto at = e.getScreenPosition();
+        openPopupMenu (
+            buildUiSizeMenu(),
+            juce::PopupMenu::Options().withTargetScreenArea ({ at.x, at.y, 1, 1 }).withDeletionCheck (*this));
+        return;
+    }
+
+    if (sectionsAvailable())
+    {
+        for (int row = 0; row < numSections; ++row)
+        {
+            if (isVadazavSkin() && vadazavSectionFixed (sectionDefs[row].index))
+                continue;
+            if (!sectionButton (row).contains (x, y))
+                continue;
+
+            const juce::String id (sectionDefs[row].parameterId);
+            const bool turnOn = getRawParameter (id) < 0.5f;
+            setParameterPlain (id, turnOn ? 1.0f : 0.0f);
+            showStatus (id.substring (4).toUpperCase() + (turnOn ? "  EXPANDED" : "  303"));
+            return;
+        }
+    }
+
+    if (polyClickBox.contains (x, y))
+    {
+        const bool turnOn = getRawParameter ("poly") < 0.5f;
+        setParameterPlain ("poly", turnOn ? 1.0f : 0.0f);
+        showStatus (turnOn ? "POLY  ON  -  6 VOICES" : "POLY  OFF  -  MONO");
+        return;
+    }
+
+    for (int row = 0; row < numSliders; ++row)
+    {
+        if (!isSliderEnabled (row) || !sliderHitBox (row).contains (x, y))
+            continue;
+
+        dragSlider = row;
+        beginGesture (*this, processorRef.parameters.getParameter (sliderParameterId (row)));
+        // The cap jumps to the pointer straight away.
+        applySliderDrag (*this, y);
+        return;
+    }
+
+    for (int row = 0; row < numKnobs; ++row)
+    {
+        if (!knobHitBox (row).contains (x, y))
+            continue;
+
+        dragKnob = row;
+        knobStartY = y;
+        if (auto* param = processorRef.parameters.getParameter (knobDefs[row].parameterId))
+        {
+            beginGesture (*this, param);
+            knobStartStep = (int) std::round (param->getValue() * (float) (knobFrames - 1));
+        }
+        return;
+    }
+
+    for (int row = 0; row < numSwitches; ++row)
+    {
+        if (isSectionOff (switchDefs[row].section) || !switchHitBox (row).contains (x, y))
+            continue;
+
+        dragSwitch = row;
+        applySwitchDrag (*this, y);
+        return;
+    }
+
+    for (int button = 0; button < numPanelButtons; ++button)
+    {
+        if (!panelButtons[button].contains (x, y))
+            continue;
+
+        // Set before the action, so the button shows lit while it is held.
+        pressedButton = button;
+        switch (button)
+        {
+            case presets:
+                showPresetsMenu();
+                break;
+            case presetUp:
+                stepPreset (-1);
+                break;
+            case presetDown:
+                stepPreset (1);
+                break;
+            case randomize:
+                processorRef.generateRequested.exchange (true);
+                showStatus ("(  GENERATED  )");
+                break;
+            case grabMidi:
+                midiDragArmed = true; // the drag-out waits for the pointer to move
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+
+    bool isBlack = false;
+    int keyIndex = -1;
+    const int note = keyboardHitTest (e.getPosition(), isBlack, keyIndex);
+    if (note >= 0)
+    {
+        heldKey = keyIndex;
+        heldKeyIsBlack = isBlack;
+        processorRef.keyboardState.noteOn (keyboardChannel, note, keyboardVelocity);
+    }
+}
+
+void ZQ418Editor::mouseDrag (const juce::MouseEvent& e)
+{
+    const int y = e.y;
+
+    if (dragSlider >= 0)
+    {
+        applySliderDrag (*this, y);
+        return;
+    }
+
+    if (dragKnob >= 0)
+    {
+        // Measured from the press point, so the knob never drifts from the pointer.
+        const int step = juce::jlimit (0, knobFrames - 1, knobStartStep + (knobStartY - y) / knobPixelsPerDetent);
+        const auto& def = knobDefs[dragKnob];
+        auto* param = processorRef.parameters.getParameter (def.parameterId);
+        if (param == nullptr)
+            return;
+
+        param->setValueNotifyingHost ((float) step / (float) (knobFrames - 1));
+
+        const juce::String id (def.parameterId);
+        const bool showsDivision = (id == "del_time" || id == "rev_time") && getRawParameter ("fx_sync") > 0.5f;
+        const auto text = showsDivision ? juce::String (syncDivisionNames[syncDivisionIndex (getRawParameter (id))])
+                                        : param->getCurrentValueAsText();
+        showStatus (juce::String (def.label) + "  " + text);
+        return;
+    }
+
+    if (dragSwitch >= 0)
+    {
+        applySwitchDrag (*this, y);
+        return;
+    }
+
+    if (midiDragArmed && pressedButton == grabMidi && e.getDistanceFromDragStart() > midiDragThreshold)
+    {
+        // Disarmed first: the drag-out starts at most once per press.
+        midiDragArmed = false;
+        dragPatternAsMidi();
+    }
+}
+
+void ZQ418Editor::mouseUp (const juce::MouseEvent&)
+{
+    // The gesture ends on the parameter it began on, even if "model" has
+    // since given the slider another parameter.
+    endGesture (*this);
+
+    dragSlider = -1;
+    dragKnob = -1;
+    dragSwitch = -1;
+    pressedButton = -1;
+    midiDragArmed = false;
+
+    if (heldKey >= 0)
+    {
+        processorRef.keyboardState.allNotesOff (keyboardChannel);
+        heldKey = -1;
+    }
+}
+
+//==============================================================================
+int ZQ418Editor::keyboardHitTest (juce::Point<int> position, bool& isBlack, int& keyIndex) const
+{
+    const int s = sectionsAvailable() ? 1 : 0;
+    const int x = position.x;
+    const int y = position.y;
+    if (y < keyboardTop (s) || y >= keyboardBottom)
+        return -1;
+
+    // Black keys lie over the white ones, so they are tried first.
+    for (int k = 0; k < numBlackKeys; ++k)
+    {
+        if (blackKeyRect (s, k).contains (x, y))
+        {
+            isBlack = true;
+            keyIndex = k;
+            return blackKeyNote (k);
+        }
+    }
+
+    for (int i = 0; i < numWhiteKeys; ++i)
+    {
+        if (whiteKeyRect (s, i).contains (x, y))
+        {
+            isBlack = false;
+            keyIndex = i;
+            return whiteKeyNote (i);
+        }
+    }
+
+    return -1;
+}
+
+//==============================================================================
+juce::PopupMenu ZQ418Editor::buildUiSizeMenu()
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("UI SIZE");
+
+    for (const int percent : uiSizePercents)
+    {
+        // The menu is asynchronous and a host may close the window while it
+        // is open: the choice then finds no editor and does nothing.
+        juce::Component::SafePointer<ZQ418Editor> editor (this);
+        menu.addItem (juce::String (percent) + "%", true, percent == processorRef.uiScalePercent,
+                      [editor, percent]
+                      {
+                          if (editor == nullptr)
+                              return;
+                          editor->processorRef.uiScalePercent = percent;
+                          editor->applyInterfaceScale();
+                      });
+    }
+    return menu;
+}

@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class ZQ418Processor;
@@ -73,6 +74,11 @@ public:
 
     // The UI SIZE menu with its item actions attached; the right button shows it.
     juce::PopupMenu buildUiSizeMenu();
+
+    // Opens a pop-up menu without blocking. A real menu needs a display, so
+    // tests put a recorder here and never open one.
+    std::function<void (juce::PopupMenu, juce::PopupMenu::Options)> openPopupMenu =
+        [] (juce::PopupMenu menu, juce::PopupMenu::Options options) { menu.showMenuAsync (options); };
 
     // Tempo-sync division names by the processor's syncBeats index.
     static constexpr const char* syncDivisionNames[11] = { "1/32", "1/16T", "1/16", "1/8T", "1/16.", "1/8",
