@@ -194,9 +194,9 @@ void ZQ418Editor::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isPopupMenu())
     {
         const auto at = e.getScreenPosition();
-        openPopupMenu (
-            buildUiSizeMenu(),
-            juce::PopupMenu::Options().withTargetScreenArea ({ at.x, at.y, 1, 1 }).withDeletionCheck (*this));
+        openPopupMenu (buildUiSizeMenu(),
+                       juce::PopupMenu::Options().withTargetScreenArea ({ at.x, at.y, 1, 1 }).withDeletionCheck (*this),
+                       {});
         return;
     }
 

@@ -73,12 +73,12 @@ void ZQ418Editor::showPresetsMenu()
 
     // The menu keeps the list it was built from: presets added or removed
     // while it is open must not shift what its items point at.
-    menu.showMenuAsync (options,
-                        [safeThis = juce::Component::SafePointer<ZQ418Editor> (this), files] (int result)
-                        {
-                            if (safeThis != nullptr)
-                                safeThis->handlePresetMenuResult (result, files);
-                        });
+    openPopupMenu (std::move (menu), options,
+                   [safeThis = juce::Component::SafePointer<ZQ418Editor> (this), files] (int result)
+                   {
+                       if (safeThis != nullptr)
+                           safeThis->handlePresetMenuResult (result, files);
+                   });
 }
 
 void ZQ418Editor::handlePresetMenuResult (int result, const juce::Array<juce::File>& files)

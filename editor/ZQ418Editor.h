@@ -75,10 +75,18 @@ public:
     // The UI SIZE menu with its item actions attached; the right button shows it.
     juce::PopupMenu buildUiSizeMenu();
 
-    // Opens a pop-up menu without blocking. A real menu needs a display, so
-    // tests put a recorder here and never open one.
-    std::function<void (juce::PopupMenu, juce::PopupMenu::Options)> openPopupMenu =
-        [] (juce::PopupMenu menu, juce::PopupMenu::Options options) { menu.showMenuAsync (options); };
+    // Opens a pop-up menu without blocking; the callback, when there is one,
+    // gets the chosen item's id (0 when dismissed). A real menu needs a
+    // display, so tests put a recorder here and never open one.
+    using MenuCallback = std::function<void (int)>;
+    std::function<void (juce::PopupMenu, juce::PopupMenu::Options, MenuCallback)> openPopupMenu =
+        [] (juce::PopupMenu menu, juce::PopupMenu::Options options, MenuCallback callback)
+    {
+        if (callback != nullptr)
+            menu.showMenuAsync (options, std::move (callback));
+        else
+            menu.showMenuAsync (options);
+    };
 
     // Tempo-sync division names by the processor's syncBeats index.
     static constexpr const char* syncDivisionNames[11] = { "1/32", "1/16T", "1/16", "1/8T", "1/16.", "1/8",

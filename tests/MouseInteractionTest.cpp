@@ -1,4 +1,5 @@
 #include "PanelTables.h"
+#include "PresetLibrary.h"
 #include "TestHome.h"
 #include "ZQ418Editor.h"
 #include "ZQ418Processor.h"
@@ -51,6 +52,7 @@ struct ShownMenu
 {
     juce::PopupMenu menu;
     juce::PopupMenu::Options options;
+    ZQ418Editor::MenuCallback callback;
 };
 
 const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
@@ -69,8 +71,8 @@ protected:
 
     void SetUp() override
     {
-        editor.openPopupMenu = [this] (juce::PopupMenu m, juce::PopupMenu::Options o) {
-            shownMenus.push_back ({ std::move (m), std::move (o) });
+        editor.openPopupMenu = [this] (juce::PopupMenu m, juce::PopupMenu::Options o, ZQ418Editor::MenuCallback c) {
+            shownMenus.push_back ({ std::move (m), std::move (o), std::move (c) });
         };
         processor.addListener (&host);
     }
@@ -635,7 +637,7 @@ TEST_F (MouseInteraction, DoubleClickTogglesTwiceAndMiddleButtonActsLikeLeft)
 //============================================================================== panel buttons
 TEST_F (MouseInteraction, PanelButtonsStayLitWhileHeld)
 {
-    // PRESETS opens the presets menu, which its own tests cover.
+    // PRESETS opens the presets menu: tested below.
     struct Case
     {
         int button;
@@ -663,6 +665,52 @@ TEST_F (MouseInteraction, PanelButtonsStayLitWhileHeld)
         EXPECT_EQ (editor.pressedButton, -1);
         release();
     }
+}
+
+TEST_F (MouseInteraction, PresetsOpensThePresetsMenuBelowTheButtonAndLoadsTheChoice)
+{
+    press (700, 50);
+    EXPECT_EQ (editor.pressedButton, presets);
+    ASSERT_EQ (shownMenus.size(), 1u);
+    const auto shown = shownMenus.front();
+    release();
+    expectIdle();
+
+    EXPECT_EQ (shown.options.getTargetScreenArea(), editor.localAreaToGlobal (juce::Rectangle<int> (684, 78, 70, 1)));
+    EXPECT_EQ (shown.options.getTargetComponent(), &editor);
+    ASSERT_NE (shown.callback, nullptr);
+
+    // The items point into the list taken when the menu opened: 100 + i is
+    // the i-th preset of the folder, in the processor's program order.
+    const auto files = listPresetFiles (ZQ418Editor::getUserPresetFolder());
+    const int index =
+        files.indexOf (ZQ418Editor::getUserPresetFolder().getChildFile ("Monosynth/202 - Bazz.zq418preset"));
+    ASSERT_GE (index, 0);
+    shown.callback (100 + index);
+    EXPECT_EQ (editor.currentPresetName, juce::String ("202 - Bazz"));
+    EXPECT_EQ (editor.statusText, juce::String ("LOADED  202 - BAZZ"));
+
+    // Dismissing changes nothing, and a choice arriving after the window
+    // closed is dropped.
+    shown.callback (0);
+    EXPECT_EQ (editor.currentPresetName, juce::String ("202 - Bazz"));
+}
+
+TEST (MouseInteractionPresets, AChoiceAfterTheWindowClosedIsDropped)
+{
+    TestHome home;
+    ZQ418Processor processor;
+    ZQ418Editor::MenuCallback callback;
+    {
+        ZQ418Editor editor (processor);
+        editor.openPopupMenu = [&] (juce::PopupMenu, juce::PopupMenu::Options, ZQ418Editor::MenuCallback c)
+        { callback = std::move (c); };
+        editor.showPresetsMenu();
+    }
+    ASSERT_NE (callback, nullptr);
+    const auto before = processor.createStateXml()->toString();
+    callback (100); // the first preset, into a window that is gone
+    EXPECT_EQ (processor.createStateXml()->toString(), before);
 }
 
 TEST_F (MouseInteraction, RandomizeRequestsANewPatternAndSaysSo)
