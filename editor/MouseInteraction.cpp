@@ -5,7 +5,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 using namespace zq418::panel;
 
@@ -41,39 +40,6 @@ Rect sectionButton (int row)
 {
     const auto& def = sectionDefs[row];
     return { def.buttonX, def.buttonY, def.buttonWidth, def.buttonHeight };
-}
-
-// What each slide switch writes for its chosen position p (0 = upper).
-struct SwitchTarget
-{
-    const char* switchId;
-    const char* parameterId;
-    enum Kind
-    {
-        position,    // the position itself, a choice index
-        onWhenUpper, // 1 in the upper position, else 0
-        onWhenLower  // 1 in the lower position, else 0
-    } kind;
-};
-
-// clang-format off
-constexpr SwitchTarget switchTargets[] = {
-    { "pwm_src", "pwm_src", SwitchTarget::position },
-    { "vca_mode", "vca_mode", SwitchTarget::position },
-    { "seq_on_sw", "seq_on", SwitchTarget::onWhenUpper },
-    { "fx_on_sw", "fx_on", SwitchTarget::onWhenUpper },
-    { "fx_sync_sw", "fx_sync", SwitchTarget::onWhenUpper },
-    { "seq_minor_sw", "seq_minor", SwitchTarget::onWhenLower },
-    { "model_sw", "model", SwitchTarget::position },
-};
-// clang-format on
-
-const SwitchTarget* findSwitchTarget (const char* switchId)
-{
-    for (const auto& target : switchTargets)
-        if (std::strcmp (target.switchId, switchId) == 0)
-            return &target;
-    return nullptr;
 }
 
 // The switch position nearest the pointer; a tie goes to the upper one.
@@ -147,16 +113,7 @@ void applySliderDrag (ZQ418Editor& editor, int y)
 void applySwitchDrag (ZQ418Editor& editor, int y)
 {
     const auto& def = switchDefs[editor.dragSwitch];
-    const int p = nearestSwitchPosition (def, y);
-    if (const auto* target = findSwitchTarget (def.id))
-    {
-        float value = (float) p;
-        if (target->kind == SwitchTarget::onWhenUpper)
-            value = p == 0 ? 1.0f : 0.0f;
-        else if (target->kind == SwitchTarget::onWhenLower)
-            value = p == 1 ? 1.0f : 0.0f;
-        editor.setParameterPlain (target->parameterId, value);
-    }
+    editor.setParameterPlain (def.parameterId, switchValueFor (def, nearestSwitchPosition (def, y)));
 }
 } // namespace
 

@@ -26,26 +26,6 @@ int knobFrame (float normalised)
     return (int) juce::jlimit (0.0f, (float) (knobFrames - 1), std::round (normalised * (float) (knobFrames - 1)));
 }
 
-// The handle position the switch's parameter stands for; 0 is the upper one.
-int switchPosition (const SwitchDef& sw, float raw)
-{
-    const juce::String id (sw.id);
-    int p = 0;
-    if (id == "seq_on_sw" || id == "fx_on_sw" || id == "fx_sync_sw")
-        p = raw > 0.5f ? 0 : 1;
-    else if (id == "seq_minor_sw")
-        p = raw > 0.5f ? 1 : 0;
-    else
-        p = (int) raw; // "pwm_src", "vca_mode" and "model_sw"
-    return juce::jlimit (0, sw.numPositions - 1, p);
-}
-
-// The parameter a switch drives: its id without "_sw".
-juce::String switchParameterId (const SwitchDef& sw)
-{
-    return juce::String (sw.id).upToLastOccurrenceOf ("_sw", false, false);
-}
-
 // The keyboard lights to draw: the key held with the mouse, then every voice's
 // note that has a key, at most eight entries and never merged.
 struct LitKey
@@ -148,7 +128,7 @@ void ZQ418Editor::paint (juce::Graphics& g)
         const auto& sw = switchDefs[w];
         if (isSectionOff (sw.section))
             continue;
-        const int p = switchPosition (sw, getRawParameter (switchParameterId (sw)));
+        const int p = switchPositionFor (sw, getRawParameter (sw.parameterId));
         const int y = sw.positionY[p];
         drawSprite (sheet (skinSheet.switchHandles), sw.x, y, sw.spriteX, sw.spriteY, sw.width, sw.height, 1.0f);
         if (hoverSwitch == w)

@@ -106,6 +106,15 @@ constexpr int knobStripHeight = knobSize * (knobFrames / knobFramesPerRow); // 8
 constexpr int knobPixelsPerDetent = 7;
 
 // ----------------------------------------------------------------- switches
+// How a switch's position p (0 = upper) and its parameter's raw value r map
+// onto each other.
+enum SwitchKind
+{
+    switchIsChoice, // p is the choice index: p = int (r), written as p
+    switchOnUpper,  // on in the upper position: p = 0 when r > 0.5, written as p == 0
+    switchOnLower   // on in the lower position: p = 1 when r > 0.5, written as p == 1
+};
+
 struct SwitchDef
 {
     int spriteX, spriteY, width, height; // the handle's picture in the handle sheet
@@ -114,21 +123,58 @@ struct SwitchDef
     int numPositions;
     const char* id;
     int section; // row of sectionDefs, or -1
+    const char* parameterId;
+    SwitchKind kind;
 };
 
 constexpr int numSwitches = 7;
 
 // clang-format off
 constexpr SwitchDef switchDefs[numSwitches] = {
-    { 213, 189, 10, 12, 213, { 189, 197, 205 }, 3, "pwm_src", 1 },
-    { 612, 189, 10, 12, 612, { 189, 205, 0 }, 2, "vca_mode", 4 },
-    { 52, 337, 10, 12, 52, { 337, 353, 0 }, 2, "seq_on_sw", -1 },
-    { 561, 337, 10, 12, 561, { 337, 353, 0 }, 2, "fx_on_sw", -1 },
-    { 561, 397, 10, 12, 561, { 397, 413, 0 }, 2, "fx_sync_sw", -1 },
-    { 509, 341, 9, 10, 509, { 341, 351, 0 }, 2, "seq_minor_sw", -1 },
-    { 769, 46, 10, 12, 769, { 46, 50, 55 }, 3, "model_sw", -1 },
+    { 213, 189, 10, 12, 213, { 189, 197, 205 }, 3, "pwm_src", 1, "pwm_src", switchIsChoice },
+    { 612, 189, 10, 12, 612, { 189, 205, 0 }, 2, "vca_mode", 4, "vca_mode", switchIsChoice },
+    { 52, 337, 10, 12, 52, { 337, 353, 0 }, 2, "seq_on_sw", -1, "seq_on", switchOnUpper },
+    { 561, 337, 10, 12, 561, { 337, 353, 0 }, 2, "fx_on_sw", -1, "fx_on", switchOnUpper },
+    { 561, 397, 10, 12, 561, { 397, 413, 0 }, 2, "fx_sync_sw", -1, "fx_sync", switchOnUpper },
+    { 509, 341, 9, 10, 509, { 341, 351, 0 }, 2, "seq_minor_sw", -1, "seq_minor", switchOnLower },
+    { 769, 46, 10, 12, 769, { 46, 50, 55 }, 3, "model_sw", -1, "model", switchIsChoice },
 };
 // clang-format on
+
+// The handle position shown for a raw value, held to the switch's positions
+// (a negative choice value shows the upper one).
+constexpr int switchPositionFor (const SwitchDef& sw, float raw) noexcept
+{
+    int p = 0;
+    switch (sw.kind)
+    {
+        case switchIsChoice:
+            p = raw > 0.0f ? (int) raw : 0;
+            break;
+        case switchOnUpper:
+            p = raw > 0.5f ? 0 : 1;
+            break;
+        case switchOnLower:
+            p = raw > 0.5f ? 1 : 0;
+            break;
+    }
+    return p < sw.numPositions - 1 ? p : sw.numPositions - 1;
+}
+
+// The plain value a switch writes for position p.
+constexpr float switchValueFor (const SwitchDef& sw, int p) noexcept
+{
+    switch (sw.kind)
+    {
+        case switchOnUpper:
+            return p == 0 ? 1.0f : 0.0f;
+        case switchOnLower:
+            return p == 1 ? 1.0f : 0.0f;
+        case switchIsChoice:
+            break;
+    }
+    return (float) p;
+}
 
 constexpr int switchHitMargin = 3;
 
