@@ -89,7 +89,7 @@ void ZQ418Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     buffer.clear();
 
     // Banks handed over by a state load come into force before generation.
-    takeHandedOverBanks();
+    const bool banksHandedOver = takeHandedOverBanks();
 
     // Generation: the parameter's rising edge, else a request from the window.
     // A request arriving with an edge stays set for the next block.
@@ -225,5 +225,8 @@ void ZQ418Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     }
 
     // Readers on other threads see this block's banks (a generation included).
-    publishLiveBanks();
+    // Only a hand-over or a generation changes the live store on this
+    // thread; in any other block the last publication still holds it.
+    if (banksHandedOver || generationDue)
+        publishLiveBanks();
 }

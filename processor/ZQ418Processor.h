@@ -67,8 +67,8 @@ public:
     // Audio thread, at the start of every block: put the newest handed-over
     // blob in force (true when there was one).
     bool takeHandedOverBanks() noexcept;
-    // Audio thread, at the end of every block: publish the live store for
-    // the message-side readers.
+    // Audio thread, at the end of a block that changed the live store (a
+    // hand-over or a generation): publish it for the message-side readers.
     void publishLiveBanks() noexcept;
     // Audio thread: new banks from the generator (built-in chance 0.25), and
     // every step record back to "not played".
