@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace
@@ -27,7 +29,8 @@ struct Script
     std::vector<Change> changes; // after the block that holds their time
     double hostPlaysFrom = -1.0, hostStopsAt = -1.0;
     int channels = 2;
-    double preparesAgainAt = -1.0;
+    std::vector<double> preparesAgainAt{};
+    std::function<void (ZQ418Processor&)> afterFirstPrepare{};
 };
 
 int at (double seconds) { return (int) (seconds * 48000.0); }
@@ -51,6 +54,8 @@ Outcome perform (const Script& s, int blockSize, bool skipSilentWork)
     for (const auto& c : s.settings)
         setParam (p, c.id, c.value);
     p.prepareToPlay (48000.0, blockSize);
+    if (s.afterFirstPrepare)
+        s.afterFirstPrepare (p);
 
     TestPlayHead head;
     head.playing = s.hostPlaysFrom == 0.0;
@@ -66,8 +71,9 @@ Outcome perform (const Script& s, int blockSize, bool skipSilentWork)
             head.playing = true;
         if (crossed (s.hostStopsAt))
             head.playing = false;
-        if (crossed (s.preparesAgainAt))
-            p.prepareToPlay (48000.0, blockSize);
+        for (auto seconds : s.preparesAgainAt)
+            if (crossed (seconds))
+                p.prepareToPlay (48000.0, blockSize);
     };
 
     Outcome o;
@@ -133,9 +139,10 @@ TEST (SilentBlock, SkippingTheWorkOfSilentBlocksChangesNoSampleAndNoState)
             { 18.0, "rev_size", 8.0f },
             { 21.0, "rev_mix", 0.0f },
             { 24.0, "rev_mix", 2.0f },
-            { 27.0, "vcf_freq", 2.0f },
+
             { 30.0, "grit", 0.5f },
-            { 31.0, "grit", 0.0f } } },
+            { 31.0, "grit", 0.0f },
+            { 35.5, "vcf_freq", 2.0f } } },
         { "a phrase through a delay, two minutes of silence, then a note",
           with (noGrit, tails (0.0f)),
           145.0,
@@ -162,7 +169,33 @@ TEST (SilentBlock, SkippingTheWorkOfSilentBlocksChangesNoSampleAndNoState)
           -1.0,
           -1.0,
           1,
-          20.0 },
+          { 20.0 } },
+        { "prepares in the middle of sequenced notes",
+          with (noGrit, { { 0, "seq_on", 1.0f }, { 0, "seq_gate", 80.0f }, { 0, "rev_mix", 0.0f } }),
+          8.0,
+          { noteOn (at (5.0), 50), noteOff (at (5.5), 50) },
+          {},
+          0.0,
+          4.0,
+          2,
+          { 2.02, 2.52, 3.02 } },
+        { "a chord, then a note soon after the voices have fallen free",
+          with (noGrit, { { 0, "poly", 1.0f } }),
+          1.0,
+          { noteOn (0, 40), noteOn (0, 47), noteOn (0, 52), noteOn (0, 56), noteOff (at (0.1), 40),
+            noteOff (at (0.1), 47), noteOff (at (0.1), 52), noteOff (at (0.1), 56), noteOn (at (0.2), 59),
+            noteOff (at (0.5), 59) },
+          {} },
+        { "a gate still counting down over free voices",
+          noGrit,
+          3.0,
+          { noteOn (at (2.0), 50), noteOff (at (2.5), 50) },
+          {},
+          -1.0,
+          -1.0,
+          2,
+          {},
+          [] (ZQ418Processor& p) { p.gateCountdown = at (0.5); } },
     };
 
     for (const auto& s : scripts)
@@ -174,7 +207,9 @@ TEST (SilentBlock, SkippingTheWorkOfSilentBlocksChangesNoSampleAndNoState)
             expectSameOutcome (skipped, full);
             // Each script ends on a note played after the silence, so the
             // comparison covers what follows a run of skipped blocks.
-            EXPECT_GT (peak (full.out.left, full.out.left.size() - (size_t) at (10.0), full.out.left.size()), 0.01f);
+            const auto length = full.out.left.size();
+            const auto lastTenSeconds = length - std::min (length, (size_t) at (10.0));
+            EXPECT_GT (peak (full.out.left, lastTenSeconds, length), 0.01f);
         }
 }
 
