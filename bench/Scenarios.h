@@ -69,10 +69,19 @@ inline std::vector<Scenario> realtimeScenarios()
 
     // The default preset's sequence for the phrase, then three minutes of
     // silence, the last of them measured.
-    Scenario afterPhrase{ "silent after a phrase, grit 0", noGrit, true, {} };
-    afterPhrase.phraseSeconds = 8.0;
-    afterPhrase.leadInSeconds = afterPhrase.phraseSeconds + 120.0;
-    afterPhrase.measuredSeconds = 60.0;
+    auto afterPhrase = [] (const char* name, std::function<void (ZQ418Processor&)> setUp)
+    {
+        Scenario s{ name, std::move (setUp), true, {} };
+        s.phraseSeconds = 8.0;
+        s.leadInSeconds = s.phraseSeconds + 120.0;
+        s.measuredSeconds = 60.0;
+        return s;
+    };
+    auto noGritNoEffects = [noGrit] (ZQ418Processor& p)
+    {
+        noGrit (p);
+        setParam (p, "fx_on", 0.0f);
+    };
 
     return {
         { "idle", [] (ZQ418Processor&) {}, false, {} },
@@ -82,7 +91,8 @@ inline std::vector<Scenario> realtimeScenarios()
         { "six-voice chord, TB-303", polyChord (2.0f), false, chord },
         { "six-voice chord, TB-303, all effects on", allEffects, false, chord },
         { "silent, grit 0", noGrit, false, {} },
-        afterPhrase,
+        afterPhrase ("silent after a phrase, grit 0", noGrit),
+        afterPhrase ("silent after a phrase, grit 0, effects off", noGritNoEffects),
     };
 }
 

@@ -6,8 +6,11 @@
 // block is often a preemption rather than our own work. Only the measured
 // part of each scenario counts; its lead-in is rendered untimed.
 //
-//   zq418_bench_realtime [name filter]
-// runs only the scenarios whose name contains the filter.
+//   zq418_bench_realtime [name filter] [block size]
+// runs only the scenario of that name, or else those whose name contains
+// it, and only the one block size when given. The measured blocks
+// run in measureBlocks alone, so an instruction count of them is
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measureBlocks*' ...
 
 #include "Scenarios.h"
 
@@ -28,6 +31,25 @@ struct Figures
     double realTimeFactor, worstBlockFraction, p999BlockFraction;
 };
 
+#if defined(__GNUC__)
+__attribute__ ((noinline))
+#endif
+double
+measureBlocks (bench::ScenarioRun& run, std::vector<double>& blockSeconds)
+{
+    const std::clock_t cpuStart = std::clock();
+    for (int b = 0; b < run.measuredBlocks(); ++b)
+    {
+        run.prepareBlock();
+        const auto start = std::chrono::steady_clock::now();
+        run.processBlock();
+        const auto end = std::chrono::steady_clock::now();
+        blockSeconds.push_back (std::chrono::duration<double> (end - start).count());
+        run.finishBlock();
+    }
+    return (double) (std::clock() - cpuStart) / CLOCKS_PER_SEC;
+}
+
 Figures run (const bench::Scenario& s, int blockSize)
 {
     bench::ScenarioRun run (s, blockSize);
@@ -41,17 +63,7 @@ Figures run (const bench::Scenario& s, int blockSize)
     const int blocks = run.measuredBlocks();
     std::vector<double> blockSeconds;
     blockSeconds.reserve ((size_t) blocks);
-    const std::clock_t cpuStart = std::clock();
-    for (int b = 0; b < blocks; ++b)
-    {
-        run.prepareBlock();
-        const auto start = std::chrono::steady_clock::now();
-        run.processBlock();
-        const auto end = std::chrono::steady_clock::now();
-        blockSeconds.push_back (std::chrono::duration<double> (end - start).count());
-        run.finishBlock();
-    }
-    const double cpuSeconds = (double) (std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const double cpuSeconds = measureBlocks (run, blockSeconds);
 
     std::sort (blockSeconds.begin(), blockSeconds.end());
     const double budget = blockSize / bench::sampleRate;
@@ -73,16 +85,22 @@ int main (int argc, char** argv)
 #endif
     juce::ScopedJuceInitialiser_GUI juce;
     const std::string filter = argc > 1 ? argv[1] : "";
+    const int onlyBlockSize = argc > 2 ? std::atoi (argv[2]) : 0;
 
     std::printf ("ZQ-418 block processing at %.0f Hz\n", bench::sampleRate);
     std::printf ("%-42s %6s %9s %12s %12s %12s\n", "scenario", "block", "measured", "real-time x", "worst block",
                  "p99.9 block");
-    for (const auto& s : bench::realtimeScenarios())
+    const auto scenarios = bench::realtimeScenarios();
+    const bool exactName =
+        std::any_of (scenarios.begin(), scenarios.end(), [&] (const bench::Scenario& s) { return filter == s.name; });
+    for (const auto& s : scenarios)
     {
-        if (std::string (s.name).find (filter) == std::string::npos)
+        if (exactName ? filter != s.name : std::string (s.name).find (filter) == std::string::npos)
             continue;
         for (int blockSize : { 512, 64 })
         {
+            if (onlyBlockSize > 0 && blockSize != onlyBlockSize)
+                continue;
             const auto f = run (s, blockSize);
             std::printf ("%-42s %6d %8.0fs %12.1f %11.2f%% %11.2f%%\n", s.name, blockSize, s.measuredSeconds,
                          f.realTimeFactor, 100.0 * f.worstBlockFraction, 100.0 * f.p999BlockFraction);
