@@ -130,9 +130,11 @@ public:
     std::atomic<std::int32_t> pendingProgram{ -1 };
     std::atomic<std::int32_t> currentProgram{ 0 };
 
-    // Blocks in which nothing can sound skip the work that would change
-    // nothing (every voice free, no grit, no event, the effects' tails
-    // provably +0). Switched off only to compare against the full path.
+    // A block in which no voice can sound (every voice free, no event, no
+    // gate closing, no grit) skips the voices' per-sample work, and, while
+    // the delay line and the reverb provably hold only +0, the effects' work
+    // too: what it leaves is bit for bit what the full path would. Switched
+    // off only to compare against the full path.
     bool skipSilentWork = true;
     FxSilence fxSilence;
     BlockControlMemo controlMemo;
