@@ -1,5 +1,6 @@
 #include "BlockControlMapping.h"
 
+#include "BitExact.h"
 #include "ZQ418Processor.h"
 
 #include <algorithm>
@@ -23,53 +24,125 @@ double baseCutoffForKnob (int model, float knob)
     return (double) table[i] * std::pow ((double) ratio, (double) knob - (double) i);
 }
 
+bool BlockControlMemo::EnvelopeInputs::operator== (const EnvelopeInputs& other) const noexcept
+{
+    return sameBits (attack, other.attack) && sameBits (decay, other.decay) && sameBits (sustain, other.sustain)
+           && sameBits (release, other.release) && sameBits (sampleRate, other.sampleRate) && gateMode == other.gateMode
+           && model == other.model;
+}
+
+const BlockControlMemo::EnvelopeSettings& BlockControlMemo::envelopes (float attack, float decay, float sustain,
+                                                                       float release, double fs, bool gateMode,
+                                                                       int model)
+{
+    const EnvelopeInputs inputs{ attack, decay, sustain, release, fs, gateMode, model };
+    if (haveEnvelopes && inputs == envelopeInputs)
+        return envelopeSettings;
+
+    // The TB-303 and Vadazav filters have a decay curve of their own and a
+    // snappy attack.
+    const bool cascadeModel = model == 1 || model == 2;
+    double modelDecayCoef = 0.0;
+    if (cascadeModel)
+    {
+        const double base = model == 2 ? 0.2 : 0.15;
+        const double top = model == 2 ? 2.0 : 1.5;
+        const double seconds = base * std::pow (top / base, (double) decay / 10.0);
+        modelDecayCoef = 1.0 - std::exp (-1.0 / (seconds * fs));
+    }
+    const double fastAttackCoef = 1.0 - std::exp (-1.0 / (0.0005 * fs));
+
+    auto& amp = envelopeSettings.amp;
+    auto& filter = envelopeSettings.filter;
+    amp.fixedMode = gateMode;
+    amp.setParameters (attack, decay, sustain, release, fs);
+    filter.fixedMode = false;
+    filter.setParameters (attack, decay, sustain, release, fs);
+
+    if (cascadeModel)
+    {
+        if (attack < 0.05f)
+            filter.attackCoef = fastAttackCoef;
+        filter.decayCoef = modelDecayCoef;
+        if (!amp.fixedMode)
+            amp.decayCoef = modelDecayCoef;
+    }
+
+    envelopeInputs = inputs;
+    haveEnvelopes = true;
+    return envelopeSettings;
+}
+
+double BlockControlMemo::baseCutoff (int model, float knob)
+{
+    if (!(haveCutoff && model == cutoffModel && sameBits (knob, cutoffKnob)))
+    {
+        cutoffHz = baseCutoffForKnob (model, knob);
+        cutoffModel = model;
+        cutoffKnob = knob;
+        haveCutoff = true;
+    }
+    return cutoffHz;
+}
+
+double BlockControlMemo::freeLfoRate (float knob)
+{
+    if (!(haveLfoRate && sameBits (knob, lfoRateKnob)))
+    {
+        lfoRateHz = (double) 3.03f * std::pow (2.0, ((double) knob - 5.0) * 0.7);
+        lfoRateKnob = knob;
+        haveLfoRate = true;
+    }
+    return lfoRateHz;
+}
+
 BlockControls ZQ418Processor::mapBlockControls (double bpm)
 {
-    using namespace ParamIds;
     using namespace ControlCurves;
+    const auto& param = audioParams;
 
     BlockControls controls;
     auto& context = controls.context;
     const double fs = currentSampleRate;
 
     // 1. The parameters.
-    const float pulseWidthKnob = getRawParameter (pwm);
+    const float pulseWidthKnob = param.pwm.get();
     context.pulseWidthKnob = pulseWidthKnob;
     context.manualPulseWidth = (double) piecewiseLinear (pulseWidthX, pulseWidthY, pulseWidthKnob);
-    context.pulseWidthSource = (std::int32_t) getRawParameter (pwmSrc);
-    context.subType = (std::int32_t) getRawParameter (subType);
-    context.squareLevel = getRawParameter (mixSqr) / 10.0f;
-    context.sawLevel = getRawParameter (mixSaw) / 10.0f;
-    context.subLevel = getRawParameter (mixSub) / 10.0f;
-    const float cutoffKnob = getRawParameter (vcfFreq);
-    context.resonance = getRawParameter (vcfRes);
-    const float envModKnob = getRawParameter (vcfEnv);
-    context.keyFollow = getRawParameter (vcfKybd) / 10.0f;
-    context.filterLfoAmount = getRawParameter (vcfMod) / 10.0f;
-    bool gateMode = (int) getRawParameter (vcaMode) == 1;
-    const float lfoRateKnob = getRawParameter (lfoRate);
-    float vibratoKnob = getRawParameter (vcoMod);
-    const float gritKnob = getRawParameter (grit);
-    context.volume = getRawParameter (volume) / 10.0f;
-    const int modelIndex = std::clamp ((int) getRawParameter (model), 0, 2);
+    context.pulseWidthSource = (std::int32_t) param.pwmSrc.get();
+    context.subType = (std::int32_t) param.subType.get();
+    context.squareLevel = param.mixSqr.get() / 10.0f;
+    context.sawLevel = param.mixSaw.get() / 10.0f;
+    context.subLevel = param.mixSub.get() / 10.0f;
+    const float cutoffKnob = param.vcfFreq.get();
+    context.resonance = param.vcfRes.get();
+    const float envModKnob = param.vcfEnv.get();
+    context.keyFollow = param.vcfKybd.get() / 10.0f;
+    context.filterLfoAmount = param.vcfMod.get() / 10.0f;
+    bool gateMode = (int) param.vcaMode.get() == 1;
+    const float lfoRateKnob = param.lfoRate.get();
+    float vibratoKnob = param.vcoMod.get();
+    const float gritKnob = param.grit.get();
+    context.volume = param.volume.get() / 10.0f;
+    const int modelIndex = std::clamp ((int) param.model.get(), 0, 2);
     context.model = modelIndex;
     context.isVadazav = modelIndex == 1;
 
     // 2. Section switches; the MC-202 panel has none, so they only act on the
     // other two models.
-    const auto isSectionOff = [this, modelIndex] (const char* id)
-    { return modelIndex >= 1 && getRawParameter (id) < 0.5f; };
-    if (isSectionOff (secLfo))
+    const auto isSectionOff = [modelIndex] (const ParameterReader& sectionSwitch)
+    { return modelIndex >= 1 && sectionSwitch.get() < 0.5f; };
+    if (isSectionOff (param.secLfo))
     {
         vibratoKnob = 0.0f;
         context.filterLfoAmount = 0.0f;
     }
-    const bool vcoOff = isSectionOff (secVco);
+    const bool vcoOff = isSectionOff (param.secVco);
     if (vcoOff)
         context.pulseWidthSource = 1;
-    if (isSectionOff (secMixer) && !context.isVadazav)
+    if (isSectionOff (param.secMixer) && !context.isVadazav)
         context.subLevel = 0.0f;
-    if (isSectionOff (secVcf))
+    if (isSectionOff (param.secVcf))
     {
         context.filterLfoAmount = 0.0f;
         context.keyFollow = 0.0f;
@@ -78,10 +151,10 @@ BlockControls ZQ418Processor::mapBlockControls (double bpm)
     // 3. The Vadazav's own controls.
     if (context.isVadazav)
     {
-        context.drive = getRawParameter (bbDrive) / 10.0f;
-        context.distortion = getRawParameter (bbDist) / 10.0f;
-        context.cutoffStep = getRawParameter (bbCstep) / 10.0f;
-        context.triangleLevel = getRawParameter (bbTri) / 10.0f;
+        context.drive = param.bbDrive.get() / 10.0f;
+        context.distortion = param.bbDist.get() / 10.0f;
+        context.cutoffStep = param.bbCstep.get() / 10.0f;
+        context.triangleLevel = param.bbTri.get() / 10.0f;
         context.filterLfoAmount = 0.0f;
         context.keyFollow = 0.0f;
     }
@@ -91,12 +164,12 @@ BlockControls ZQ418Processor::mapBlockControls (double bpm)
     }
 
     // 4. Amplifier and envelope sections.
-    if (isSectionOff (secVca))
+    if (isSectionOff (param.secVca))
         gateMode = true;
-    const bool envelopeOff = isSectionOff (secEnv);
+    const bool envelopeOff = isSectionOff (param.secEnv);
 
     // 5. Mono mode leaves only voice 0 sounding.
-    controls.polyMode = getRawParameter (poly) > 0.5f;
+    controls.polyMode = param.poly.get() > 0.5f;
     if (!controls.polyMode)
         for (int v = 1; v < numVoices; ++v)
             if (voices[(size_t) v].active)
@@ -111,47 +184,25 @@ BlockControls ZQ418Processor::mapBlockControls (double bpm)
     }
 
     // 7. Envelope knobs.
-    const float attack = envelopeOff ? 0.0f : getRawParameter (envA);
-    const float decay = getRawParameter (envD);
-    const float sustain = envelopeOff ? 0.0f : getRawParameter (envS);
-    const float release = envelopeOff ? 1.0f : getRawParameter (envR);
+    const float attack = envelopeOff ? 0.0f : param.envA.get();
+    const float decay = param.envD.get();
+    const float sustain = envelopeOff ? 0.0f : param.envS.get();
+    const float release = envelopeOff ? 1.0f : param.envR.get();
 
-    // 8. Both envelopes of every voice; the TB-303 and Vadazav filters have a
-    // decay curve of their own and a snappy attack.
-    const bool cascadeModel = modelIndex == 1 || modelIndex == 2;
-    double modelDecayCoef = 0.0;
-    if (cascadeModel)
-    {
-        const double base = modelIndex == 2 ? 0.2 : 0.15;
-        const double top = modelIndex == 2 ? 2.0 : 1.5;
-        const double seconds = base * std::pow (top / base, (double) decay / 10.0);
-        modelDecayCoef = 1.0 - std::exp (-1.0 / (seconds * fs));
-    }
-    const double fastAttackCoef = 1.0 - std::exp (-1.0 / (0.0005 * fs));
-
+    // 8. Both envelopes of every voice, sounding or not; a running envelope
+    // keeps its state and level and goes on with the new settings.
+    const auto& envelopes = controlMemo.envelopes (attack, decay, sustain, release, fs, gateMode, modelIndex);
     for (auto& voice : voices)
     {
-        voice.ampEnvelope.fixedMode = gateMode;
-        voice.ampEnvelope.setParameters (attack, decay, sustain, release, fs);
-        voice.filterEnvelope.fixedMode = false;
-        voice.filterEnvelope.setParameters (attack, decay, sustain, release, fs);
-
-        if (cascadeModel)
-        {
-            if (attack < 0.05f)
-                voice.filterEnvelope.attackCoef = fastAttackCoef;
-            voice.filterEnvelope.decayCoef = modelDecayCoef;
-            if (!voice.ampEnvelope.fixedMode)
-                voice.ampEnvelope.decayCoef = modelDecayCoef;
-        }
-
+        voice.ampEnvelope.takeSettingsFrom (envelopes.amp);
+        voice.filterEnvelope.takeSettingsFrom (envelopes.filter);
         prepareVoiceForBlock (voice, modelIndex);
     }
 
     // 9. LFO rate: free running, or locked to the tempo with the knob picking
     // a note length (knob 0 the longest).
     double rateHz;
-    if (getRawParameter (fxSync) > 0.5f)
+    if (param.fxSync.get() > 0.5f)
     {
         const int knob = std::clamp ((int) std::lround (lfoRateKnob), 0, 10);
         const double tempo = bpm > 20.0 ? bpm : 20.0;
@@ -159,12 +210,12 @@ BlockControls ZQ418Processor::mapBlockControls (double bpm)
     }
     else
     {
-        rateHz = (double) 3.03f * std::pow (2.0, ((double) lfoRateKnob - 5.0) * 0.7);
+        rateHz = controlMemo.freeLfoRate (lfoRateKnob);
     }
     controls.lfoIncrement = rateHz / fs;
 
     // 10. LFO delay, up to 2.5 s.
-    const double delayKnob = (double) getRawParameter (lfoDelay) / 10.0;
+    const double delayKnob = (double) param.lfoDelay.get() / 10.0;
     context.lfoDelaySeconds = delayKnob * delayKnob * 2.5;
 
     // 11. Vibrato depth in semitones.
@@ -186,7 +237,7 @@ BlockControls ZQ418Processor::mapBlockControls (double bpm)
     context.envModAmount = piecewiseLinear (envModX, envModY[modelIndex], envModKnob);
 
     // 14. Base cutoff; the first block starts at the target.
-    controls.targetBaseCutoff = baseCutoffForKnob (modelIndex, cutoffKnob);
+    controls.targetBaseCutoff = controlMemo.baseCutoff (modelIndex, cutoffKnob);
     if (!(smoothedBaseCutoff > 0.0))
         smoothedBaseCutoff = controls.targetBaseCutoff;
 

@@ -43,3 +43,48 @@ inline constexpr float baseCutoffHz[3][11]{
 
 // The model's base cutoff at a "vcf_freq" value, geometric between points.
 double baseCutoffForKnob (int model, float knob);
+
+// The mapping's results that take exponentials and powers, each kept with the
+// inputs it came from and reused only while those are bit for bit the same,
+// so every value is exactly what computing it afresh would give. The knobs
+// sit still far more often than they move.
+class BlockControlMemo
+{
+public:
+    // Both envelopes' settings as every voice gets them: the knob curves, the
+    // gate shape, and the TB-303 and Vadazav filter attack and decay curves.
+    struct EnvelopeSettings
+    {
+        Envelope amp, filter;
+    };
+    const EnvelopeSettings& envelopes (float attack, float decay, float sustain, float release, double sampleRate,
+                                       bool gateMode, int model);
+
+    // baseCutoffForKnob.
+    double baseCutoff (int model, float knob);
+
+    // The free-running LFO rate in Hz at a "lfo_rate" value.
+    double freeLfoRate (float knob);
+
+private:
+    struct EnvelopeInputs
+    {
+        float attack = 0.0f, decay = 0.0f, sustain = 0.0f, release = 0.0f;
+        double sampleRate = 0.0;
+        bool gateMode = false;
+        int model = -1;
+        bool operator== (const EnvelopeInputs& other) const noexcept;
+    };
+    bool haveEnvelopes = false;
+    EnvelopeInputs envelopeInputs;
+    EnvelopeSettings envelopeSettings;
+
+    bool haveCutoff = false;
+    int cutoffModel = -1;
+    float cutoffKnob = 0.0f;
+    double cutoffHz = 0.0;
+
+    bool haveLfoRate = false;
+    float lfoRateKnob = 0.0f;
+    double lfoRateHz = 0.0;
+};

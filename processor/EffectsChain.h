@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
+
 // Smoothed levels of the effects chain.
 struct FxLevels
 {
@@ -7,6 +10,27 @@ struct FxLevels
     float delayMix = 0.0f;
     float delayFeedback = 0.0f;
     float onLevel = 0.0f;
+};
+
+// What the effects chain can prove about its own silence, kept as it runs so
+// that a block fed only zeros may skip work that would change nothing. The
+// delay line and the reverb are fed and cleared only by the chain and by
+// prepareToPlay, which keep these facts true.
+struct FxSilence
+{
+    // A count longer than any it is compared with: "since the last clear".
+    static constexpr std::int64_t longAgo = std::numeric_limits<std::int64_t>::max() / 4;
+
+    // Samples pushed into the delay line since the last one whose bits were
+    // not +0. Once it reaches the ring's length every slot of the ring is +0.
+    std::int64_t delayZeroPushes = longAgo;
+    // The reverb has been given nothing but +0 since it was last cleared, so
+    // every comb and all-pass still holds +0.
+    bool reverbHoldsOnlyZeros = true;
+    // Samples the reverb has processed since its parameters last changed, and
+    // the length of its smoothing ramps: at or past it, no smoothed gain moves.
+    std::int64_t reverbSamplesSinceChange = longAgo;
+    std::int64_t reverbRampSamples = 441; // 10 ms at the 44.1 kHz of a new JUCE reverb
 };
 
 // The saturation's drive and make-up gain over its knob (0..10).

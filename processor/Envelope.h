@@ -38,6 +38,16 @@ struct Envelope
 
     // Knobs are the plain 0..10 values; leaves state and level alone.
     void setParameters (float attackKnob, float decayKnob, float sustainKnob, float releaseKnob, double sampleRate);
+    // Takes another envelope's settings (coefficients, sustain level and fixed
+    // mode) as they are; leaves state and level alone.
+    void takeSettingsFrom (const Envelope& other) noexcept
+    {
+        attackCoef = other.attackCoef;
+        decayCoef = other.decayCoef;
+        releaseCoef = other.releaseCoef;
+        sustainLevel = other.sustainLevel;
+        fixedMode = other.fixedMode;
+    }
     float tick();
     void trigger() { state = State::attack; }
     void release() { state = State::release; }

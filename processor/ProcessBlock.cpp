@@ -89,11 +89,11 @@ void ZQ418Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     buffer.clear();
 
     // Banks handed over by a state load come into force before generation.
-    takeHandedOverBanks();
+    const bool banksHandedOver = takeHandedOverBanks();
 
     // Generation: the parameter's rising edge, else a request from the window.
     // A request arriving with an edge stays set for the next block.
-    const float generateValue = getRawParameter (ParamIds::generate);
+    const float generateValue = audioParams.generate.get();
     bool generationDue = generateValue > 0.5f && lastGenerateValue <= 0.5f;
     if (!generationDue)
         generationDue = generateRequested.exchange (false);
@@ -101,7 +101,7 @@ void ZQ418Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         regenerateBanks();
     lastGenerateValue = generateValue;
 
-    const bool sequencerSwitchOn = getRawParameter (ParamIds::seqOn) > 0.5f;
+    const bool sequencerSwitchOn = audioParams.seqOn.get() > 0.5f;
 
     // The on-screen keyboard's notes join the host's. JUCE spreads them over
     // the block; a block of no samples still needs a range of one.
@@ -120,9 +120,9 @@ void ZQ418Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         triggerAsyncUpdate();
     }
 
-    timing.beatsPerStep = (double) beatsPerStep ((int) getRawParameter (ParamIds::seqDiv));
-    timing.length = (int) getRawParameter (ParamIds::seqLength);
-    timing.gateFraction = (double) getRawParameter (ParamIds::seqGate) / 100.0;
+    timing.beatsPerStep = (double) beatsPerStep ((int) audioParams.seqDiv.get());
+    timing.length = (int) audioParams.seqLength.get();
+    timing.gateFraction = (double) audioParams.seqGate.get() / 100.0;
     // Written so that a tempo that is not a number also counts as 20 bpm.
     const double tempo = transport.bpm > 20.0 ? transport.bpm : 20.0;
     timing.samplesPerBeat = currentSampleRate * 60.0 / tempo;
@@ -151,56 +151,82 @@ void ZQ418Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     auto* left = numChannels > 0 ? buffer.getWritePointer (0) : nullptr;
     auto* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
-    int nextEvent = 0;
 
-    for (int i = 0; i < numSamples; ++i)
+    // No voice can sound in this block: none is rendered (all are free), no
+    // event can start one, no gate can close one, and there is no grit. The
+    // loop would then only move the smoothing, the LFO and the noise draws
+    // and write +0 into every sample.
+    const bool voicesSilent = skipSilentWork && events.size() == 0 && gateCountdown <= 0
+                              && controls.noiseAmplitude == 0.0f
+                              && std::all_of (voices.begin(), voices.end(), isVoiceFree);
+
+    if (voicesSilent)
     {
-        while (nextEvent < events.size() && events[nextEvent].sampleOffset <= i)
-            dispatch (*this, events[nextEvent++], timing, controls.polyMode);
-
-        if (gateCountdown > 0 && --gateCountdown == 0)
-            voiceNoteOff (0);
-
-        lfoPhase += controls.lfoIncrement;
-        if (lfoPhase >= 1.0)
-            lfoPhase -= 1.0;
-        context.lfoValue = std::abs (lfoPhase - 0.5) * 4.0 - 1.0;
-
-        smoothedBaseCutoff += (controls.targetBaseCutoff - smoothedBaseCutoff) * 0.0005;
-        context.baseCutoff = smoothedBaseCutoff;
-
-        float sum = 0.0f;
-        double load = 0.0;
-        for (auto& voice : voices)
-        {
-            if (isVoiceFree (voice))
-                continue;
-            sum += renderVoiceSample (context, voice);
-            const double level = voice.ampEnvelope.level;
-            load += level > 0.0 ? (level < 1.0 ? level : 1.0) : 0.0;
-        }
-
-        // Loudness follows how many voices sound, not how many are held.
-        mixGain += (1.0 / std::sqrt (load > 1.0 ? load : 1.0) - mixGain) * 0.002;
-
-        const float r = noiseRandom.nextFloat();
-        const float x = softLimit ((2.0f * r - 1.0f) * controls.noiseAmplitude + (float) mixGain * sum);
-
+        advanceSilentBlock (controls, numSamples);
+        // Written out rather than trusted to the buffer's "cleared" flag,
+        // which a host may have left set over samples it wrote since.
         if (left != nullptr)
-            left[i] = x;
+            std::fill (left, left + numSamples, 0.0f);
         if (right != nullptr)
-            right[i] = x;
+            std::fill (right, right + numSamples, 0.0f);
+    }
+    else
+    {
+        int nextEvent = 0;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            while (nextEvent < events.size() && events[nextEvent].sampleOffset <= i)
+                dispatch (*this, events[nextEvent++], timing, controls.polyMode);
+
+            if (gateCountdown > 0 && --gateCountdown == 0)
+                voiceNoteOff (0);
+
+            lfoPhase += controls.lfoIncrement;
+            if (lfoPhase >= 1.0)
+                lfoPhase -= 1.0;
+            context.lfoValue = std::abs (lfoPhase - 0.5) * 4.0 - 1.0;
+
+            smoothedBaseCutoff += (controls.targetBaseCutoff - smoothedBaseCutoff) * 0.0005;
+            context.baseCutoff = smoothedBaseCutoff;
+
+            float sum = 0.0f;
+            double load = 0.0;
+            for (auto& voice : voices)
+            {
+                if (isVoiceFree (voice))
+                    continue;
+                sum += renderVoiceSample (context, voice);
+                const double level = voice.ampEnvelope.level;
+                load += level > 0.0 ? (level < 1.0 ? level : 1.0) : 0.0;
+            }
+
+            // Loudness follows how many voices sound, not how many are held.
+            mixGain += (1.0 / std::sqrt (load > 1.0 ? load : 1.0) - mixGain) * 0.002;
+
+            const float r = noiseRandom.nextFloat();
+            const float x = softLimit ((2.0f * r - 1.0f) * controls.noiseAmplitude + (float) mixGain * sum);
+
+            if (left != nullptr)
+                left[i] = x;
+            if (right != nullptr)
+                right[i] = x;
+        }
     }
 
-    processFx (buffer);
-
-    for (int c = 0; c < numChannels; ++c)
+    // The output stage maps +0 to +0: a block the effects left silent is done.
+    if (!processFx (buffer, voicesSilent))
     {
-        auto* samples = buffer.getWritePointer (c);
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = outputStage (samples[i]);
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto* samples = buffer.getWritePointer (c);
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = outputStage (samples[i]);
+        }
     }
 
     // Readers on other threads see this block's banks (a generation included).
-    publishLiveBanks();
+    // Only a hand-over or a generation changes the live store on this
+    // thread; in any other block the last publication still holds it.
+    if (banksHandedOver || generationDue)
+        publishLiveBanks();
 }

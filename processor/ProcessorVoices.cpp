@@ -8,9 +8,9 @@ void ZQ418Processor::voiceNoteOn (int voiceIndex, int note, bool slide, bool acc
         return;
 
     NoteOnValues values;
-    values.porta = getRawParameter (ParamIds::porta);
-    values.model = getRawParameter (ParamIds::model);
-    values.mixAccent = getRawParameter (ParamIds::mixAcc);
+    values.porta = audioParams.porta.get();
+    values.model = audioParams.model.get();
+    values.mixAccent = audioParams.mixAcc.get();
     values.sampleRate = currentSampleRate;
 
     ::voiceNoteOn (voices[(size_t) voiceIndex], voiceNotes[(size_t) voiceIndex], noteAgeCounter, note, slide, accent,

@@ -50,13 +50,13 @@ StepLanes findStepLanes (const PatternBankStore& banks, const StepSettings& sett
 
 namespace
 {
-StepSettings readStepSettings (const ZQ418Processor& p)
+StepSettings readStepSettings (const ParameterReaders& param)
 {
     StepSettings settings;
-    settings.mode = (int) p.getRawParameter (ParamIds::seqMode);
-    settings.notes = (int) p.getRawParameter (ParamIds::seqNotes);
-    settings.accent = (int) p.getRawParameter (ParamIds::seqAccent);
-    settings.slide = (int) p.getRawParameter (ParamIds::seqSlide);
+    settings.mode = (int) param.seqMode.get();
+    settings.notes = (int) param.seqNotes.get();
+    settings.accent = (int) param.seqAccent.get();
+    settings.slide = (int) param.seqSlide.get();
     return settings;
 }
 } // namespace
@@ -64,8 +64,8 @@ StepSettings readStepSettings (const ZQ418Processor& p)
 void ZQ418Processor::triggerStep (int step)
 {
     step = clampIndex (step, 15);
-    const auto settings = readStepSettings (*this);
-    const int seqKey = clampIndex ((int) getRawParameter (ParamIds::seqKey), 11);
+    const auto settings = readStepSettings (audioParams);
+    const int seqKey = clampIndex ((int) audioParams.seqKey.get(), 11);
     const auto lanes = findStepLanes (patternBanks, settings, step);
     auto& record = livePattern[(size_t) step];
 
@@ -79,7 +79,7 @@ void ZQ418Processor::triggerStep (int step)
         return;
     }
 
-    const bool minor = getRawParameter (ParamIds::seqMinor) > 0.5f;
+    const bool minor = audioParams.seqMinor.get() > 0.5f;
     // The held MIDI note transposes the pattern; without one, "seq_key".
     const int key = lastMidiNote >= 0 ? lastMidiNote % 12 : seqKey;
     const int row = rowForMode (settings.mode);
@@ -95,10 +95,10 @@ void ZQ418Processor::triggerStep (int step)
 
 bool ZQ418Processor::nextStepSlides (int step)
 {
-    const int rawLength = (int) getRawParameter (ParamIds::seqLength);
+    const int rawLength = (int) audioParams.seqLength.get();
     const int length = rawLength > 1 ? (rawLength < 16 ? rawLength : 16) : 1;
     const int next = (clampIndex (step, 15) + 1) % length;
 
-    const auto lanes = findStepLanes (patternBanks, readStepSettings (*this), next);
+    const auto lanes = findStepLanes (patternBanks, readStepSettings (audioParams), next);
     return lanes.gate != 0 && lanes.slide;
 }

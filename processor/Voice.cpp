@@ -2,13 +2,6 @@
 
 #include <cmath>
 
-bool isVoiceFree (const Voice& v)
-{
-    // Written so that a NaN gain counts as sounding: the renderer then meets
-    // it, resets it and lets the voice fall free.
-    return !v.active && v.ampEnvelope.state == Envelope::State::idle && v.smoothedGain < 0.00001;
-}
-
 namespace
 {
 // True for NaN and both infinities as well as for a finite runaway.

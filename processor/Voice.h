@@ -111,8 +111,14 @@ struct VoiceRenderContext
 
 // A voice that is released, silent and faded out. The block renders exactly
 // the voices that are not free, so a voice is never left unrendered and
-// unfreeable at the same time.
-bool isVoiceFree (const Voice& voice);
+// unfreeable at the same time. Asked of every voice on every sample, so it
+// is defined here to be inlined.
+inline bool isVoiceFree (const Voice& v)
+{
+    // Written so that a NaN gain counts as sounding: the renderer then meets
+    // it, resets it and lets the voice fall free.
+    return !v.active && v.ampEnvelope.state == Envelope::State::idle && v.smoothedGain < 0.00001;
+}
 
 // Band-limited pulse: +1 for the first w of the period, -1 after it.
 float polyBlepPulse (double phase, double phaseIncrement, double width);

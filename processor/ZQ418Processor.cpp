@@ -50,6 +50,13 @@ void ZQ418Processor::prepareToPlay (double sampleRate, int maximumExpectedSample
     reverb.setSampleRate (sampleRate);
     reverb.reset();
 
+    // Both tails are clear again, and the reverb's smoothing starts at rest
+    // with ramps as long as its new rate makes them.
+    fxSilence.delayZeroPushes = FxSilence::longAgo;
+    fxSilence.reverbHoldsOnlyZeros = true;
+    fxSilence.reverbSamplesSinceChange = FxSilence::longAgo;
+    fxSilence.reverbRampSamples = (std::int64_t) std::floor (0.01 * sampleRate);
+
     for (size_t i = 0; i < voices.size(); ++i)
     {
         auto& v = voices[i];
@@ -96,14 +103,7 @@ float ZQ418Processor::getRawParameter (const char* id) const
     auto* raw = parameters.getRawParameterValue (id);
     if (param == nullptr || raw == nullptr)
         return 0.0f;
-
-    // A host or a damaged state can leave any bits here: a value that is not
-    // finite reads as the default, anything else is held to the range.
-    const auto& range = param->getNormalisableRange();
-    const float value = raw->load();
-    if (!std::isfinite (value))
-        return range.convertFrom0to1 (param->getDefaultValue());
-    return juce::jlimit (range.start, range.end, value);
+    return ParameterReader (*param, *raw).get();
 }
 
 // JUCE's wrappers create every instance through this entry point.

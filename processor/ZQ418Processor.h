@@ -6,6 +6,7 @@
 #include "Envelope.h"
 #include "HostTransport.h"
 #include "ParameterLayout.h"
+#include "ParameterReaders.h"
 #include "PatternBankStore.h"
 #include "StepSequencer.h"
 #include "Voice.h"
@@ -66,19 +67,28 @@ public:
     // Audio thread, at the start of every block: put the newest handed-over
     // blob in force (true when there was one).
     bool takeHandedOverBanks() noexcept;
-    // Audio thread, at the end of every block: publish the live store for
-    // the message-side readers.
+    // Audio thread, at the end of a block that changed the live store (a
+    // hand-over or a generation): publish it for the message-side readers.
     void publishLiveBanks() noexcept;
     // Audio thread: new banks from the generator (built-in chance 0.25), and
     // every step record back to "not played".
     void regenerateBanks();
 
-    // Effects chain on the rendered block (audio thread).
-    void processFx (juce::AudioBuffer<float>& buffer);
+    // Effects chain on the rendered block (audio thread). inputSilent tells
+    // that every sample of the block is +0. Returns true when the chain left
+    // the block as it came (its work could be skipped without changing a
+    // bit), so the output stage has nothing to do either.
+    bool processFx (juce::AudioBuffer<float>& buffer, bool inputSilent = false);
 
     // Once per block: the parameters turned into the voices' context and the
     // block constants; sets every voice's envelopes (audio thread).
     BlockControls mapBlockControls (double bpm);
+
+    // A block in which no voice can sound (audio thread): moves on everything
+    // the per-sample loop would have moved (the LFO phase, the cutoff and mix
+    // gain smoothing, the grit noise's generator), leaving the state exactly
+    // as the loop would; the samples stay +0.
+    void advanceSilentBlock (const BlockControls& controls, int numSamples);
 
     // State tree (message thread).
     std::unique_ptr<juce::XmlElement> createStateXml();
@@ -91,6 +101,8 @@ public:
 
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
+    // The parameters as the audio thread reads them, resolved once.
+    const ParameterReaders audioParams{ parameters };
     juce::MidiKeyboardState keyboardState;
     std::array<std::atomic<std::int32_t>, numVoices> voiceNotes;
     std::int32_t uiScalePercent = 100;
@@ -117,6 +129,15 @@ public:
     std::int32_t lastMidiNote = -1;
     std::atomic<std::int32_t> pendingProgram{ -1 };
     std::atomic<std::int32_t> currentProgram{ 0 };
+
+    // A block in which no voice can sound (every voice free, no event, no
+    // gate closing, no grit) skips the voices' per-sample work, and, while
+    // the delay line and the reverb provably hold only +0, the effects' work
+    // too: what it leaves is bit for bit what the full path would. Switched
+    // off only to compare against the full path.
+    bool skipSilentWork = true;
+    FxSilence fxSilence;
+    BlockControlMemo controlMemo;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZQ418Processor)
