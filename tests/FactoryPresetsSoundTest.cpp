@@ -133,7 +133,9 @@ TEST (FactoryPresetsSound, EveryPresetPlaysCleanly)
         // Every note start, slides included, takes a new age stamp.
         const auto notes = p.noteAgeCounter;
         if (sequence)
+        {
             EXPECT_GE (notes, 12); // four bars at 120 bpm
+        }
 
         std::printf ("%-48s peak %.3f rms %.3f centroid %5.0f Hz notes %3d\n", name.toRawUTF8(), top, level,
                      spectralCentroid (out.left), (int) notes);
