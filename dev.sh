@@ -4,6 +4,8 @@
 #                    into ~/.vst3 and start the standalone program
 #   ./dev.sh test    install what is missing, build and run every test
 #   ./dev.sh bench   build and run the benchmarks
+#   ./dev.sh sanitize  the same as test, built with AddressSanitizer and
+#                    UndefinedBehaviorSanitizer in a build folder of its own
 # Non-interactive and idempotent; works as root or, through sudo, as a user.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -62,6 +64,14 @@ case "${1:-}" in
         cd "$build_dir"
         ctest -j "$jobs" --output-on-failure
         ;;
+    sanitize)
+        install_missing
+        build_dir=$build_dir-sanitize
+        configure -DZQ418_BUILD_TESTS=ON -DZQ418_BUILD_BENCH=OFF -DZQ418_SANITIZE=ON
+        cmake --build "$build_dir" -j "$jobs"
+        cd "$build_dir"
+        ctest -j "$jobs" --output-on-failure
+        ;;
     bench)
         install_missing
         configure -DZQ418_BUILD_BENCH=ON
@@ -71,7 +81,7 @@ case "${1:-}" in
         done
         ;;
     *)
-        echo "usage: $0 start|test|bench" >&2
+        echo "usage: $0 start|test|sanitize|bench" >&2
         exit 2
         ;;
 esac

@@ -1,8 +1,14 @@
 #include "PresetLibrary.h"
+#include "WellFormedUtf8.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
 
 juce::File locateUserPresetFolder()
 {
@@ -34,6 +40,37 @@ int compareUpperUtf16 (const juce::String& a, const juce::String& b)
 }
 
 void sortPresetPaths (juce::Array<juce::File>& files) { std::stable_sort (files.begin(), files.end(), presetPathLess); }
+
+// The folder's sub-folders, or its other entries, whose names match the
+// pattern, chosen as File::findChildFiles chooses them (the pattern matched
+// without regard to case, links followed, "." and ".." left out). It is not
+// used because it takes every name for UTF-8, and a name that is not (a
+// preset unpacked from an archive made in another encoding, "Voilà" in
+// Latin-1) makes it write past the end of the string it builds. juce::File
+// cannot name such an entry anyway, so it is left out.
+juce::Array<juce::File> listEntries (const juce::File& folder, bool directories, const char* pattern)
+{
+    juce::Array<juce::File> found;
+    const auto path = folder.getFullPathName().toStdString();
+    const std::unique_ptr<DIR, int (*) (DIR*)> dir (::opendir (path.c_str()), ::closedir);
+    if (dir == nullptr)
+        return found;
+
+    while (const auto* entry = ::readdir (dir.get()))
+    {
+        const std::string name (entry->d_name);
+        if (name.find_first_not_of ('.') == std::string::npos || ::fnmatch (pattern, name.c_str(), FNM_CASEFOLD) != 0
+            || !isWellFormedUtf8 (name.data(), name.size()))
+            continue;
+
+        const auto full = path + "/" + name;
+        struct stat info;
+        const bool isDirectory = ::stat (full.c_str(), &info) == 0 && S_ISDIR (info.st_mode);
+        if (isDirectory == directories)
+            found.add (juce::File (juce::String::fromUTF8 (full.data(), (int) full.size())));
+    }
+    return found;
+}
 } // namespace
 
 bool presetPathLess (const juce::File& a, const juce::File& b)
@@ -51,17 +88,17 @@ juce::Array<juce::File> listPresetFiles (const juce::File& folder)
     if (!folder.isDirectory())
         return result;
 
-    auto dirs = folder.findChildFiles (juce::File::findDirectories, false, "*");
+    auto dirs = listEntries (folder, true, "*");
     sortPresetPaths (dirs);
 
     for (const auto& dir : dirs)
     {
-        auto files = dir.findChildFiles (juce::File::findFiles, false, presetFilePattern);
+        auto files = listEntries (dir, false, presetFilePattern);
         sortPresetPaths (files);
         result.addArray (files);
     }
 
-    auto own = folder.findChildFiles (juce::File::findFiles, false, presetFilePattern);
+    auto own = listEntries (folder, false, presetFilePattern);
     sortPresetPaths (own);
     result.addArray (own);
     return result;

@@ -1,4 +1,5 @@
 #include "PresetLibrary.h"
+#include "WellFormedUtf8.h"
 #include "ZQ418Processor.h"
 
 #include <cmath>
@@ -27,8 +28,14 @@ std::unique_ptr<juce::XmlElement> parseStateChunk (const void* data, int sizeInB
     if (length <= 0)
         return nullptr;
 
-    return parseStateText (
-        juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length)));
+    // We write the text as UTF-8; text that is not (a character cut short by
+    // the end, say) is damaged, and JUCE's parser would read past its end.
+    const auto* text = static_cast<const char*> (data) + 8;
+    const int textBytes = juce::jmin (sizeInBytes - 8, length);
+    if (!isWellFormedUtf8 (text, (std::size_t) textBytes))
+        return nullptr;
+
+    return parseStateText (juce::String::fromUTF8 (text, textBytes));
 }
 
 // The value as the parameter tree will read it (text converted through var to

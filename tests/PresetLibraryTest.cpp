@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -383,6 +387,43 @@ TEST (PresetLibrary, ListingOrder)
     };
     EXPECT_EQ (relativePaths (listPresetFiles (root), root), expected);
     EXPECT_TRUE (listPresetFiles (root.getChildFile ("missing")).isEmpty());
+}
+
+TEST (PresetLibrary, ListingLeavesOutNamesThatAreNotUtf8)
+{
+    TestHome home;
+    const auto root = home.folder().getChildFile ("listing");
+    const juce::String cafe (juce::CharPointer_UTF8 ("Caf\xc3\xa9"));
+    writeFile (root.getChildFile (cafe + "/in utf8.zq418preset"), "<PARAMS/>");
+    writeFile (root.getChildFile ("own.zq418preset"), "<PARAMS/>");
+
+    // Names written byte for byte, as an archive made in Latin-1 unpacks
+    // them: JUCE's own listing writes past the end of the string it makes
+    // of "Voil\xe0". Removed the same way, before the test home's cleanup
+    // (which lists with JUCE) could meet them.
+    struct RawEntries
+    {
+        std::vector<std::string> paths;
+        ~RawEntries()
+        {
+            for (auto it = paths.rbegin(); it != paths.rend(); ++it)
+                std::remove (it->c_str());
+        }
+    } raw;
+    const auto base = root.getFullPathName().toStdString() + "/";
+    raw.paths.push_back (base + "Caf\xe9");
+    ASSERT_EQ (::mkdir (raw.paths.back().c_str(), 0755), 0);
+    for (const auto* name :
+         { "Caf\xe9/in latin1.zq418preset", "Voil\xe0.zq418preset", "Caf\xc3\xa9/Voil\xe0.zq418preset" })
+    {
+        raw.paths.push_back (base + name);
+        std::unique_ptr<std::FILE, int (*) (std::FILE*)> file (std::fopen (raw.paths.back().c_str(), "w"), std::fclose);
+        ASSERT_NE (file, nullptr);
+        std::fputs ("<PARAMS/>", file.get());
+    }
+
+    const juce::StringArray expected{ cafe + "/in utf8.zq418preset", "own.zq418preset" };
+    EXPECT_EQ (relativePaths (listPresetFiles (root), root), expected);
 }
 
 TEST (PresetLibrary, PathOrderComparesUpperCasedPathsThenExactly)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -141,6 +142,16 @@ TEST (StatePersistence, DamagedChunksChangeNothing)
         return m;
     };
     const juce::String otherState = "<PARAMS ui_scale=\"60\"><PARAM id=\"vcf_res\" value=\"1.0\"/></PARAMS>";
+    // The text as raw bytes, for text that is not UTF-8.
+    auto withBytes = [] (const std::string& text)
+    {
+        juce::MemoryBlock m;
+        m.append ("VC2!", 4);
+        const auto le = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size());
+        m.append (&le, 4);
+        m.append (text.data(), text.size());
+        return m;
+    };
     const auto deeplyNested = "<PARAMS ui_scale=\"60\">" + juce::String::repeatedString ("<a>", 100000)
                               + juce::String::repeatedString ("</a>", 100000) + "</PARAMS>";
     const juce::String withEntity = "<!DOCTYPE PARAMS [ <!ENTITY v \"1.0\" > ]>"
@@ -164,6 +175,10 @@ TEST (StatePersistence, DamagedChunksChangeNothing)
         { "elements nested deep enough to exhaust the stack",
           withLength ("VC2!", (juce::uint32) deeplyNested.length(), deeplyNested) },
         { "entities from a document type", withLength ("VC2!", (juce::uint32) withEntity.length(), withEntity) },
+        // JUCE's parser steps over a three-byte character's two continuation
+        // bytes without looking, past the end of the text.
+        { "a character cut short by the end",
+          withBytes ("<PARAMS ui_scale=\"60\"><PARAM id=\"vcf_res\" value=\"1.0\"/><x a=\"\xe2") },
     };
     for (const auto& c : cases)
     {

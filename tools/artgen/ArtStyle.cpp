@@ -153,7 +153,9 @@ int sectionAtX (int x)
 
 float hashNoise (int x, int y, int seed)
 {
-    auto h = (juce::uint32) (x * 374761393 + y * 668265263 + seed * 982451653);
+    // Unsigned, so that it wraps: in int these products overflow, which is
+    // undefined, and a compiler could change the sheets.
+    auto h = (juce::uint32) x * 374761393u + (juce::uint32) y * 668265263u + (juce::uint32) seed * 982451653u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return (float) (h & 0xffff) / 65535.0f * 2.0f - 1.0f;
