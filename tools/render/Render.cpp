@@ -104,7 +104,7 @@ struct Performance
 // block that holds their time.
 void perform (ZQ418Processor& p, const Performance& performance, int blockSize)
 {
-    bench::PlayingHost host;
+    BlockPlayHead host;
     host.playing = false;
     p.setPlayHead (&host);
     p.prepareToPlay (sampleRate, blockSize);
@@ -148,7 +148,7 @@ void perform (ZQ418Processor& p, const Performance& performance, int blockSize)
         p.processBlock (buffer, midi);
         writeBlock (buffer, n);
         if (host.playing)
-            host.ppq += n / sampleRate * host.bpm / 60.0;
+            host.advance (n);
     }
     p.setPlayHead (nullptr);
 }
