@@ -17,6 +17,7 @@
 // silence with parameter changes, notes again), and parameter changes over
 // a silent instance in stereo and mono.
 #include "../../bench/Scenarios.h"
+#include "../../tests/TestHome.h"
 
 #include "BinaryData.h"
 
@@ -32,7 +33,7 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
+using bench::sampleRate;
 
 // Forces every block through the full path where the processor can skip
 // silent work; builds without that choice always take the full path.
@@ -288,13 +289,9 @@ std::vector<Take> renderings()
 
 int main (int argc, char** argv)
 {
-#if !JUCE_WINDOWS
     // Each processor installs the factory presets into the user's documents
     // folder; keep that out of the real one.
-    auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zq418-render", "");
-    home.createDirectory();
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-#endif
+    const TestHome home;
     int status = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
@@ -327,8 +324,5 @@ int main (int argc, char** argv)
             }
         }
     }
-#if !JUCE_WINDOWS
-    home.deleteRecursively();
-#endif
     return status;
 }
