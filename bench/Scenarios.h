@@ -128,6 +128,14 @@ public:
         ++block;
     }
 
+    // The three in turn, for a block that is not timed.
+    void playBlock()
+    {
+        prepareBlock();
+        processBlock();
+        finishBlock();
+    }
+
 private:
     int blocksFor (double seconds) const { return (int) (seconds * sampleRate / blockSize); }
 

@@ -55,11 +55,7 @@ Figures run (const bench::Scenario& s, int blockSize)
 {
     bench::ScenarioRun run (s, blockSize);
     for (int b = 0; b < run.leadInBlocks(); ++b)
-    {
-        run.prepareBlock();
-        run.processBlock();
-        run.finishBlock();
-    }
+        run.playBlock();
 
     const int blocks = run.measuredBlocks();
     std::vector<double> blockSeconds;

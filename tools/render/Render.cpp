@@ -255,10 +255,8 @@ std::vector<Take> renderings()
                                   takeFullPath (run.getProcessor(), 0);
                               for (int b = 0; b < run.totalBlocks(); ++b)
                               {
-                                  run.prepareBlock();
-                                  run.processBlock();
+                                  run.playBlock();
                                   writeBlock (run.getBuffer(), run.getBuffer().getNumSamples());
-                                  run.finishBlock();
                               }
                           } });
     }
