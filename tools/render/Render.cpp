@@ -60,9 +60,13 @@ void writeBlock (const juce::AudioBuffer<float>& buffer, int numSamples)
     std::fwrite (interleaved.data(), sizeof (float), interleaved.size(), stdout);
 }
 
-juce::int64 seedFor (const std::string& name)
+// Every rendering's processor: the grit noise seeded from the rendering's
+// name, so it renders the same bits each time, and the full path if asked.
+void setUpForRendering (ZQ418Processor& p, const std::string& name, bool fullPath)
 {
-    return (juce::int64) (std::hash<std::string>{}(name) &0xffffffffffffULL);
+    p.noiseRandom.setSeed ((juce::int64) (std::hash<std::string>{}(name) &0xffffffffffffULL));
+    if (fullPath)
+        takeFullPath (p, 0);
 }
 
 //==============================================================================
@@ -250,9 +254,7 @@ std::vector<Take> renderings()
                           {
                               // The scenario builds its own processor.
                               bench::ScenarioRun run (s, blockSize);
-                              run.getProcessor().noiseRandom.setSeed (seedFor (name));
-                              if (fullPath)
-                                  takeFullPath (run.getProcessor(), 0);
+                              setUpForRendering (run.getProcessor(), name, fullPath);
                               for (int b = 0; b < run.totalBlocks(); ++b)
                               {
                                   run.playBlock();
@@ -315,9 +317,7 @@ int main (int argc, char** argv)
             else
             {
                 ZQ418Processor p;
-                p.noiseRandom.setSeed (seedFor (found->name));
-                if (fullPath)
-                    takeFullPath (p, 0);
+                setUpForRendering (p, found->name, fullPath);
                 found->render (p, blockSize, fullPath);
             }
         }
