@@ -4,6 +4,7 @@
 // 48 kHz in blocks of one size.
 #pragma once
 
+#include "../tests/BlockPlayHead.h"
 #include "../tests/ProcessorHarness.h"
 
 #include <functional>
@@ -13,23 +14,6 @@
 namespace bench
 {
 inline constexpr double sampleRate = 48000.0;
-
-// A host transport at 120 bpm that moves on by each block it plays.
-struct PlayingHost : juce::AudioPlayHead
-{
-    bool playing = true;
-    double bpm = 120.0;
-    double ppq = 0.0;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (playing);
-        info.setBpm (bpm);
-        info.setPpqPosition (ppq);
-        return info;
-    }
-};
 
 struct Scenario
 {
@@ -140,8 +124,16 @@ public:
 
     void finishBlock()
     {
-        host.ppq += blockSize / sampleRate * host.bpm / 60.0;
+        host.advance (blockSize);
         ++block;
+    }
+
+    // The three in turn, for a block that is not timed.
+    void playBlock()
+    {
+        prepareBlock();
+        processBlock();
+        finishBlock();
     }
 
 private:
@@ -151,7 +143,7 @@ private:
     const int blockSize;
     const int blocksPerSecond;
     std::unique_ptr<ZQ418Processor> processor;
-    PlayingHost host;
+    BlockPlayHead host;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     int block = 0;

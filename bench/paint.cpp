@@ -8,6 +8,7 @@
 //
 // Build in a release configuration (the default here is RelWithDebInfo).
 
+#include "../tests/TestHome.h"
 #include "ZQ418Editor.h"
 #include "ZQ418Processor.h"
 
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -80,13 +80,9 @@ void print (const char* what, Timing t)
 
 int main()
 {
-#if !JUCE_WINDOWS
     // The processor installs the factory presets into the user's documents
     // folder; keep that out of the real one.
-    auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zq418-bench", "");
-    home.createDirectory();
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-#endif
+    const TestHome home;
     {
         juce::ScopedJuceInitialiser_GUI juce;
         ZQ418Processor processor;
@@ -142,8 +138,5 @@ int main()
                                window.paint();
                            }));
     }
-#if !JUCE_WINDOWS
-    home.deleteRecursively();
-#endif
     return 0;
 }

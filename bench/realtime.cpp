@@ -12,6 +12,7 @@
 // run in measureBlocks alone, so an instruction count of them is
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measureBlocks*' ...
 
+#include "../tests/TestHome.h"
 #include "Scenarios.h"
 
 #include <juce_events/juce_events.h>
@@ -54,11 +55,7 @@ Figures run (const bench::Scenario& s, int blockSize)
 {
     bench::ScenarioRun run (s, blockSize);
     for (int b = 0; b < run.leadInBlocks(); ++b)
-    {
-        run.prepareBlock();
-        run.processBlock();
-        run.finishBlock();
-    }
+        run.playBlock();
 
     const int blocks = run.measuredBlocks();
     std::vector<double> blockSeconds;
@@ -76,13 +73,9 @@ Figures run (const bench::Scenario& s, int blockSize)
 
 int main (int argc, char** argv)
 {
-#if !JUCE_WINDOWS
     // Each processor installs the factory presets into the user's documents
     // folder; keep that out of the real one.
-    auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zq418-bench", "");
-    home.createDirectory();
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-#endif
+    const TestHome home;
     juce::ScopedJuceInitialiser_GUI juce;
     const std::string filter = argc > 1 ? argv[1] : "";
     const int onlyBlockSize = argc > 2 ? std::atoi (argv[2]) : 0;
@@ -107,9 +100,5 @@ int main (int argc, char** argv)
             std::fflush (stdout);
         }
     }
-
-#if !JUCE_WINDOWS
-    home.deleteRecursively();
-#endif
     return 0;
 }

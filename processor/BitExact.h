@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -18,12 +17,7 @@ bool sameBits (const T& a, const T& b) noexcept
 
 // The bits of a float are all zero: it is +0, which every sum, product and
 // shaping of the chain keeps at +0.
-inline bool isPositiveZero (float x) noexcept
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    return bits == 0;
-}
+inline bool isPositiveZero (float x) noexcept { return sameBits (x, 0.0f); }
 
 // Applies step to value up to count times, in place. A step that returns
 // value's own bits has reached a fixed point: step depends on nothing but

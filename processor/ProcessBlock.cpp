@@ -1,6 +1,7 @@
 #include "ZQ418Processor.h"
 
 #include "BlockEventList.h"
+#include "BlockLoopSteps.h"
 #include "OutputStage.h"
 
 #include <algorithm>
@@ -181,12 +182,10 @@ void ZQ418Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
             if (gateCountdown > 0 && --gateCountdown == 0)
                 voiceNoteOff (0);
 
-            lfoPhase += controls.lfoIncrement;
-            if (lfoPhase >= 1.0)
-                lfoPhase -= 1.0;
+            lfoPhase = nextLfoPhase (lfoPhase, controls.lfoIncrement);
             context.lfoValue = std::abs (lfoPhase - 0.5) * 4.0 - 1.0;
 
-            smoothedBaseCutoff += (controls.targetBaseCutoff - smoothedBaseCutoff) * 0.0005;
+            smoothedBaseCutoff = nextSmoothedCutoff (smoothedBaseCutoff, controls.targetBaseCutoff);
             context.baseCutoff = smoothedBaseCutoff;
 
             float sum = 0.0f;
@@ -200,8 +199,7 @@ void ZQ418Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
                 load += level > 0.0 ? (level < 1.0 ? level : 1.0) : 0.0;
             }
 
-            // Loudness follows how many voices sound, not how many are held.
-            mixGain += (1.0 / std::sqrt (load > 1.0 ? load : 1.0) - mixGain) * 0.002;
+            mixGain = nextMixGain (mixGain, load);
 
             const float r = noiseRandom.nextFloat();
             const float x = softLimit ((2.0f * r - 1.0f) * controls.noiseAmplitude + (float) mixGain * sum);

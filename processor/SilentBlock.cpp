@@ -1,8 +1,9 @@
 #include "SilentBlock.h"
 #include "BitExact.h"
+#include "BlockLoopSteps.h"
 #include "ZQ418Processor.h"
 
-#include <cmath>
+#include <cstdint>
 
 void skipRandomDraws (juce::Random& random, int count) noexcept
 {
@@ -35,21 +36,16 @@ void ZQ418Processor::advanceSilentBlock (const BlockControls& controls, int numS
     // The LFO's phase runs on whatever sounds; every step rounds, so each one
     // is taken.
     for (int i = 0; i < numSamples; ++i)
-    {
-        lfoPhase += controls.lfoIncrement;
-        if (lfoPhase >= 1.0)
-            lfoPhase -= 1.0;
-    }
+        lfoPhase = nextLfoPhase (lfoPhase, controls.lfoIncrement);
 
     // The smoothing settles within a second or two of silence, after which a
     // step changes nothing and the rest are skipped.
     const double targetCutoff = controls.targetBaseCutoff;
     repeatUntilFixed (smoothedBaseCutoff, numSamples,
-                      [targetCutoff] (double cutoff) { return cutoff + (targetCutoff - cutoff) * 0.0005; });
+                      [targetCutoff] (double cutoff) { return nextSmoothedCutoff (cutoff, targetCutoff); });
 
-    // With no voice the load is 0, so the gain heads for 1 / sqrt (1).
-    const double restingGain = 1.0 / std::sqrt (1.0);
-    repeatUntilFixed (mixGain, numSamples, [restingGain] (double gain) { return gain + (restingGain - gain) * 0.002; });
+    // With no voice the load is 0.
+    repeatUntilFixed (mixGain, numSamples, [] (double gain) { return nextMixGain (gain, 0.0); });
 
     // The loop draws one noise value a sample, grit or not.
     skipRandomDraws (noiseRandom, numSamples);

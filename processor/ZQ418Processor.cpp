@@ -50,11 +50,9 @@ void ZQ418Processor::prepareToPlay (double sampleRate, int maximumExpectedSample
     reverb.setSampleRate (sampleRate);
     reverb.reset();
 
-    // Both tails are clear again, and the reverb's smoothing starts at rest
-    // with ramps as long as its new rate makes them.
-    fxSilence.delayZeroPushes = FxSilence::longAgo;
-    fxSilence.reverbHoldsOnlyZeros = true;
-    fxSilence.reverbSamplesSinceChange = FxSilence::longAgo;
+    // Both tails are clear again, as a new chain's are, and the reverb's
+    // smoothing starts at rest with ramps as long as its new rate makes them.
+    fxSilence = FxSilence{};
     fxSilence.reverbRampSamples = (std::int64_t) std::floor (0.01 * sampleRate);
 
     for (size_t i = 0; i < voices.size(); ++i)

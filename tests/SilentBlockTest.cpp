@@ -1,4 +1,5 @@
 #include "SilentBlock.h"
+#include "BitExact.h"
 #include "ProcessorHarness.h"
 #include "TestHome.h"
 
@@ -93,8 +94,6 @@ bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
     return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
 }
 
-bool sameBits (const FxLevels& a, const FxLevels& b) { return std::memcmp (&a, &b, sizeof (FxLevels)) == 0; }
-
 void expectSameOutcome (const Outcome& skipped, const Outcome& full)
 {
     EXPECT_TRUE (sameBits (skipped.out.left, full.out.left));
@@ -103,7 +102,7 @@ void expectSameOutcome (const Outcome& skipped, const Outcome& full)
     EXPECT_EQ (skipped.smoothedBaseCutoff, full.smoothedBaseCutoff);
     EXPECT_EQ (skipped.mixGain, full.mixGain);
     EXPECT_EQ (skipped.noiseSeed, full.noiseSeed);
-    EXPECT_TRUE (sameBits (skipped.levels, full.levels));
+    EXPECT_TRUE (::sameBits (skipped.levels, full.levels));
     EXPECT_EQ (skipped.currentStep, full.currentStep);
     EXPECT_EQ (skipped.gateCountdown, full.gateCountdown);
 }

@@ -132,30 +132,23 @@ TEST (StatePersistence, DamagedChunksChangeNothing)
     const auto before = saveChunk (p);
     const auto* good = static_cast<const char*> (before.getData());
 
-    auto withLength = [] (const char* magic, juce::uint32 n, const juce::String& text)
+    // The text as raw bytes, so that it can be text that is not UTF-8.
+    auto withLength = [] (const char* magic, juce::uint32 n, const std::string& text)
     {
         juce::MemoryBlock m;
         m.append (magic, 4);
         const auto le = juce::ByteOrder::swapIfBigEndian (n);
         m.append (&le, 4);
-        m.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        return m;
-    };
-    const juce::String otherState = "<PARAMS ui_scale=\"60\"><PARAM id=\"vcf_res\" value=\"1.0\"/></PARAMS>";
-    // The text as raw bytes, for text that is not UTF-8.
-    auto withBytes = [] (const std::string& text)
-    {
-        juce::MemoryBlock m;
-        m.append ("VC2!", 4);
-        const auto le = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size());
-        m.append (&le, 4);
         m.append (text.data(), text.size());
         return m;
     };
-    const auto deeplyNested = "<PARAMS ui_scale=\"60\">" + juce::String::repeatedString ("<a>", 100000)
-                              + juce::String::repeatedString ("</a>", 100000) + "</PARAMS>";
-    const juce::String withEntity = "<!DOCTYPE PARAMS [ <!ENTITY v \"1.0\" > ]>"
-                                    "<PARAMS ui_scale=\"60\"><PARAM id=\"vcf_res\" value=\"&v;\"/></PARAMS>";
+    const std::string otherState = "<PARAMS ui_scale=\"60\"><PARAM id=\"vcf_res\" value=\"1.0\"/></PARAMS>";
+    const auto deeplyNested = ("<PARAMS ui_scale=\"60\">" + juce::String::repeatedString ("<a>", 100000)
+                               + juce::String::repeatedString ("</a>", 100000) + "</PARAMS>")
+                                  .toStdString();
+    const std::string withEntity = "<!DOCTYPE PARAMS [ <!ENTITY v \"1.0\" > ]>"
+                                   "<PARAMS ui_scale=\"60\"><PARAM id=\"vcf_res\" value=\"&v;\"/></PARAMS>";
+    const std::string cutShort = "<PARAMS ui_scale=\"60\"><PARAM id=\"vcf_res\" value=\"1.0\"/><x a=\"\xe2";
 
     struct Case
     {
@@ -177,8 +170,7 @@ TEST (StatePersistence, DamagedChunksChangeNothing)
         { "entities from a document type", withLength ("VC2!", (juce::uint32) withEntity.length(), withEntity) },
         // JUCE's parser steps over a three-byte character's two continuation
         // bytes without looking, past the end of the text.
-        { "a character cut short by the end",
-          withBytes ("<PARAMS ui_scale=\"60\"><PARAM id=\"vcf_res\" value=\"1.0\"/><x a=\"\xe2") },
+        { "a character cut short by the end", withLength ("VC2!", (juce::uint32) cutShort.length(), cutShort) },
     };
     for (const auto& c : cases)
     {
@@ -190,7 +182,7 @@ TEST (StatePersistence, DamagedChunksChangeNothing)
     EXPECT_EQ (saveChunk (p), before);
 
     // A length field larger than the data takes the bytes present.
-    p.setStateInformation (withLength ("VC2!", 5000, otherState).getData(), 8 + otherState.length());
+    p.setStateInformation (withLength ("VC2!", 5000, otherState).getData(), 8 + (int) otherState.length());
     EXPECT_EQ (plain (p, "vcf_res"), 1.0f);
     EXPECT_EQ (p.uiScalePercent, 60);
 }

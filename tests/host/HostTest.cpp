@@ -1,5 +1,6 @@
 // Loads the built .vst3 bundle through JUCE's VST3 hosting, exactly as a host
 // does, and checks what a host sees.
+#include "../BlockPlayHead.h"
 #include "HostedPlugin.h"
 
 #include <gtest/gtest.h>
@@ -67,23 +68,6 @@ TEST (HostedPlugin, ProcessesBlocksOfSeveralSizesToFiniteOutput)
 
 namespace
 {
-// The host's transport as the hosted plug-in sees it, moving on per block.
-struct HostPlayHead : juce::AudioPlayHead
-{
-    double bpm = 120.0;
-    double ppq = 0.0;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (true);
-        info.setBpm (bpm);
-        info.setPpqPosition (ppq);
-        info.setTimeInSamples ((juce::int64) std::llround (ppq * 60.0 / bpm * 48000.0));
-        return info;
-    }
-};
-
 void setHostedParameter (juce::AudioPluginInstance& plugin, const juce::String& name, float normalised)
 {
     for (auto* param : plugin.getParameters())
@@ -104,7 +88,7 @@ struct Heard
 
 // Renders seconds of audio in blocks of 512, the MIDI going into the first.
 Heard renderHosted (juce::AudioPluginInstance& plugin, double seconds, juce::MidiBuffer firstBlockMidi,
-                    HostPlayHead* head)
+                    BlockPlayHead* head)
 {
     const int blockSize = 512;
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -129,7 +113,7 @@ Heard renderHosted (juce::AudioPluginInstance& plugin, double seconds, juce::Mid
                 ++count;
             }
         if (head != nullptr)
-            head->ppq += blockSize / 48000.0 * head->bpm / 60.0;
+            head->advance (blockSize);
     }
     heard.rms = std::sqrt (sum / (double) std::max (1L, count));
     return heard;
@@ -141,7 +125,7 @@ TEST (HostedPlugin, PlaysASequencedPhraseInTimeWithTheHost)
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
     plugin->enableAllBuses();
-    HostPlayHead head;
+    BlockPlayHead head;
     plugin->setPlayHead (&head);
     plugin->prepareToPlay (48000.0, 512);
     setHostedParameter (*plugin, "Sequencer On", 1.0f);

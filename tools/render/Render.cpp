@@ -17,6 +17,7 @@
 // silence with parameter changes, notes again), and parameter changes over
 // a silent instance in stereo and mono.
 #include "../../bench/Scenarios.h"
+#include "../../tests/TestHome.h"
 
 #include "BinaryData.h"
 
@@ -32,7 +33,7 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
+using bench::sampleRate;
 
 // Forces every block through the full path where the processor can skip
 // silent work; builds without that choice always take the full path.
@@ -59,9 +60,13 @@ void writeBlock (const juce::AudioBuffer<float>& buffer, int numSamples)
     std::fwrite (interleaved.data(), sizeof (float), interleaved.size(), stdout);
 }
 
-juce::int64 seedFor (const std::string& name)
+// Every rendering's processor: the grit noise seeded from the rendering's
+// name, so it renders the same bits each time, and the full path if asked.
+void setUpForRendering (ZQ418Processor& p, const std::string& name, bool fullPath)
 {
-    return (juce::int64) (std::hash<std::string>{}(name) &0xffffffffffffULL);
+    p.noiseRandom.setSeed ((juce::int64) (std::hash<std::string>{}(name) &0xffffffffffffULL));
+    if (fullPath)
+        takeFullPath (p, 0);
 }
 
 //==============================================================================
@@ -104,7 +109,7 @@ struct Performance
 // block that holds their time.
 void perform (ZQ418Processor& p, const Performance& performance, int blockSize)
 {
-    bench::PlayingHost host;
+    BlockPlayHead host;
     host.playing = false;
     p.setPlayHead (&host);
     p.prepareToPlay (sampleRate, blockSize);
@@ -148,7 +153,7 @@ void perform (ZQ418Processor& p, const Performance& performance, int blockSize)
         p.processBlock (buffer, midi);
         writeBlock (buffer, n);
         if (host.playing)
-            host.ppq += n / sampleRate * host.bpm / 60.0;
+            host.advance (n);
     }
     p.setPlayHead (nullptr);
 }
@@ -249,15 +254,11 @@ std::vector<Take> renderings()
                           {
                               // The scenario builds its own processor.
                               bench::ScenarioRun run (s, blockSize);
-                              run.getProcessor().noiseRandom.setSeed (seedFor (name));
-                              if (fullPath)
-                                  takeFullPath (run.getProcessor(), 0);
+                              setUpForRendering (run.getProcessor(), name, fullPath);
                               for (int b = 0; b < run.totalBlocks(); ++b)
                               {
-                                  run.prepareBlock();
-                                  run.processBlock();
+                                  run.playBlock();
                                   writeBlock (run.getBuffer(), run.getBuffer().getNumSamples());
-                                  run.finishBlock();
                               }
                           } });
     }
@@ -288,13 +289,9 @@ std::vector<Take> renderings()
 
 int main (int argc, char** argv)
 {
-#if !JUCE_WINDOWS
     // Each processor installs the factory presets into the user's documents
     // folder; keep that out of the real one.
-    auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zq418-render", "");
-    home.createDirectory();
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-#endif
+    const TestHome home;
     int status = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
@@ -320,15 +317,10 @@ int main (int argc, char** argv)
             else
             {
                 ZQ418Processor p;
-                p.noiseRandom.setSeed (seedFor (found->name));
-                if (fullPath)
-                    takeFullPath (p, 0);
+                setUpForRendering (p, found->name, fullPath);
                 found->render (p, blockSize, fullPath);
             }
         }
     }
-#if !JUCE_WINDOWS
-    home.deleteRecursively();
-#endif
     return status;
 }
