@@ -189,10 +189,10 @@ void ZQ418Editor::paint (juce::Graphics& g)
         juce::String (whole ("seq_notes")),
         juce::String (whole ("seq_length")),
         juce::String (whole ("seq_gate")) + "%",
-        divisionTexts[juce::jlimit (0, 14, whole ("seq_div"))],
+        seqDivisionTexts[juce::jlimit (0, seqDivisionTexts.size() - 1, whole ("seq_div"))],
         juce::String (whole ("seq_accent")),
         juce::String (whole ("seq_slide")),
-        keyTexts[juce::jlimit (0, 11, whole ("seq_key"))],
+        seqKeyTexts[juce::jlimit (0, seqKeyTexts.size() - 1, whole ("seq_key"))],
     };
     for (int b = 0; b < numSeqValueBoxes; ++b)
         renderLcdText (g, smallLcdFont, 16.0f, values[b],

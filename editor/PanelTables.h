@@ -393,10 +393,4 @@ constexpr SkinSheets skinSheets[numSkins] = {
 };
 // clang-format on
 
-// ------------------------------------------------------------ LCD texts
-constexpr const char* divisionTexts[15] = { "1/32t", "1/32", "1/16t", "1/16", "1/8t", "1/8", "1/4t", "3/16",
-                                            "1/4",   "5/16", "1/2t",  "3/8",  "1/2",  "3/4", "1/1" };
-
-constexpr const char* keyTexts[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-
 } // namespace zq418::panel
