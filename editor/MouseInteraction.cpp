@@ -157,21 +157,16 @@ void ZQ418Editor::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (sectionsAvailable())
+    for (int row = 0; row < numSections; ++row)
     {
-        for (int row = 0; row < numSections; ++row)
-        {
-            if (isVadazavSkin() && vadazavSectionFixed (sectionDefs[row].index))
-                continue;
-            if (!sectionButton (row).contains (x, y))
-                continue;
+        if (!isSectionSwitchable (sectionDefs[row].index) || !sectionButton (row).contains (x, y))
+            continue;
 
-            const juce::String id (sectionDefs[row].parameterId);
-            const bool turnOn = getRawParameter (id) < 0.5f;
-            setParameterPlain (id, turnOn ? 1.0f : 0.0f);
-            showStatus (id.substring (4).toUpperCase() + (turnOn ? "  EXPANDED" : "  303"));
-            return;
-        }
+        const juce::String id (sectionDefs[row].parameterId);
+        const bool turnOn = getRawParameter (id) < 0.5f;
+        setParameterPlain (id, turnOn ? 1.0f : 0.0f);
+        showStatus (id.substring (4).toUpperCase() + (turnOn ? "  EXPANDED" : "  303"));
+        return;
     }
 
     if (polyClickBox.contains (x, y))

@@ -84,18 +84,15 @@ void ZQ418Editor::paint (juce::Graphics& g)
 
     // Open sections: header strip and body from their sheets; the LFO
     // light goes back to unlit; the lights below light it when due.
-    if (sections)
-        for (const auto& sd : sectionDefs)
-        {
-            if (skin == skinVadazav && vadazavSectionFixed (sd.index))
-                continue;
-            if (getRawParameter (sd.parameterId) <= 0.5f)
-                continue;
-            copyInPlace (skinSheet.openHeader, { sd.x, sd.y, sd.width, sectionSplitY - sd.y });
-            copyInPlace (skinSheet.openBody, { sd.x, sectionSplitY, sd.width, sd.y + sd.height - sectionSplitY });
-            if (sd.index == 0)
-                copyInPlace (skinSheet.background, lfoLight);
-        }
+    for (const auto& sd : sectionDefs)
+    {
+        if (!isSectionSwitchable (sd.index) || getRawParameter (sd.parameterId) <= 0.5f)
+            continue;
+        copyInPlace (skinSheet.openHeader, { sd.x, sd.y, sd.width, sectionSplitY - sd.y });
+        copyInPlace (skinSheet.openBody, { sd.x, sectionSplitY, sd.width, sd.y + sd.height - sectionSplitY });
+        if (sd.index == 0)
+            copyInPlace (skinSheet.background, lfoLight);
+    }
 
     // Slider caps, each slider its own cap picture.
     for (int i = 0; i < numSliders; ++i)

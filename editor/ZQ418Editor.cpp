@@ -111,6 +111,11 @@ bool ZQ418Editor::isVadazavSkin() const { return currentSkin() == skinVadazav; }
 
 bool ZQ418Editor::sectionsAvailable() const { return getRawParameter ("model") > 0.5f; }
 
+bool ZQ418Editor::isSectionSwitchable (int section) const
+{
+    return sectionsAvailable() && !(isVadazavSkin() && vadazavSectionFixed (section));
+}
+
 bool ZQ418Editor::isSectionOff (int section) const
 {
     if (section < 0 || section >= numSections || !sectionsAvailable())

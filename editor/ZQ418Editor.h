@@ -41,6 +41,9 @@ public:
     int currentSkin() const;
     bool isVadazavSkin() const;
     bool sectionsAvailable() const;
+    // Whether a section opens and closes in this skin: sections are
+    // available, and the Vadazav skin's mixer and filter never open.
+    bool isSectionSwitchable (int section) const;
     bool isSectionOff (int section) const;
     bool isSliderEnabled (int row) const;
     const char* sliderParameterId (int row) const;
