@@ -42,6 +42,24 @@ Rect sectionButton (int row)
     return { def.buttonX, def.buttonY, def.buttonWidth, def.buttonHeight };
 }
 
+// The live slider or switch under the pointer, or -1: hovering and pressing
+// find controls by the same rule.
+int sliderAt (const ZQ418Editor& editor, int x, int y)
+{
+    for (int row = 0; row < numSliders; ++row)
+        if (editor.isSliderEnabled (row) && sliderHitBox (row).contains (x, y))
+            return row;
+    return -1;
+}
+
+int switchAt (const ZQ418Editor& editor, int x, int y)
+{
+    for (int row = 0; row < numSwitches; ++row)
+        if (!editor.isSectionOff (switchDefs[row].section) && switchHitBox (row).contains (x, y))
+            return row;
+    return -1;
+}
+
 // The switch position nearest the pointer; a tie goes to the upper one.
 int nearestSwitchPosition (const SwitchDef& def, int y)
 {
@@ -120,26 +138,8 @@ void applySwitchDrag (ZQ418Editor& editor, int y)
 //==============================================================================
 void ZQ418Editor::mouseMove (const juce::MouseEvent& e)
 {
-    hoverSlider = -1;
-    hoverSwitch = -1;
-
-    for (int row = 0; row < numSliders; ++row)
-    {
-        if (isSliderEnabled (row) && sliderHitBox (row).contains (e.x, e.y))
-        {
-            hoverSlider = row;
-            break;
-        }
-    }
-
-    for (int row = 0; row < numSwitches; ++row)
-    {
-        if (!isSectionOff (switchDefs[row].section) && switchHitBox (row).contains (e.x, e.y))
-        {
-            hoverSwitch = row;
-            break;
-        }
-    }
+    hoverSlider = sliderAt (*this, e.x, e.y);
+    hoverSwitch = switchAt (*this, e.x, e.y);
 }
 
 void ZQ418Editor::mouseDown (const juce::MouseEvent& e)
@@ -177,11 +177,8 @@ void ZQ418Editor::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    for (int row = 0; row < numSliders; ++row)
+    if (const int row = sliderAt (*this, x, y); row >= 0)
     {
-        if (!isSliderEnabled (row) || !sliderHitBox (row).contains (x, y))
-            continue;
-
         dragSlider = row;
         beginGesture (*this, processorRef.parameters.getParameter (sliderParameterId (row)));
         // The cap jumps to the pointer straight away.
@@ -204,11 +201,8 @@ void ZQ418Editor::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    for (int row = 0; row < numSwitches; ++row)
+    if (const int row = switchAt (*this, x, y); row >= 0)
     {
-        if (isSectionOff (switchDefs[row].section) || !switchHitBox (row).contains (x, y))
-            continue;
-
         dragSwitch = row;
         applySwitchDrag (*this, y);
         return;
