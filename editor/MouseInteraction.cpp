@@ -22,12 +22,6 @@ Rect sliderHitBox (int row)
              sliderHitBottom - sliderHitTop };
 }
 
-Rect knobHitBox (int row)
-{
-    const auto& def = knobDefs[row];
-    return { def.centreX - knobSize / 2, def.centreY - knobSize / 2, knobSize, knobSize };
-}
-
 Rect switchHitBox (int row)
 {
     const auto& def = switchDefs[row];
@@ -188,7 +182,7 @@ void ZQ418Editor::mouseDown (const juce::MouseEvent& e)
 
     for (int row = 0; row < numKnobs; ++row)
     {
-        if (!knobHitBox (row).contains (x, y))
+        if (!knobBox (knobDefs[row]).contains (x, y))
             continue;
 
         dragKnob = row;

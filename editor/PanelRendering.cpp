@@ -115,8 +115,9 @@ void ZQ418Editor::paint (juce::Graphics& g)
     {
         auto* param = processorRef.parameters.getParameter (kd.parameterId);
         const int f = knobFrame (param != nullptr ? param->getValue() : 0.0f);
-        drawSprite (sheet (skinSheet.knobStrip), kd.centreX - knobSize / 2, kd.centreY - knobSize / 2,
-                    (f % knobFramesPerRow) * knobSize, (f / knobFramesPerRow) * knobSize, knobSize, knobSize, 1.0f);
+        const auto box = knobBox (kd);
+        drawSprite (sheet (skinSheet.knobStrip), box.x, box.y, (f % knobFramesPerRow) * knobSize,
+                    (f / knobFramesPerRow) * knobSize, knobSize, knobSize, 1.0f);
     }
 
     // Switch handles; one in a closed section is neither drawn nor lit.

@@ -105,6 +105,12 @@ constexpr int knobStripWidth = knobSize * knobFramesPerRow;                 // 3
 constexpr int knobStripHeight = knobSize * (knobFrames / knobFramesPerRow); // 80
 constexpr int knobPixelsPerDetent = 7;
 
+// Where a knob's frame is drawn, which is also where it is grabbed.
+constexpr Rect knobBox (const KnobDef& knob) noexcept
+{
+    return { knob.centreX - knobSize / 2, knob.centreY - knobSize / 2, knobSize, knobSize };
+}
+
 // ----------------------------------------------------------------- switches
 // How a switch's position p (0 = upper) and its parameter's raw value r map
 // onto each other.
