@@ -13,24 +13,6 @@
 
 namespace
 {
-// One pattern row with its own lanes, for the row "seq_mode" 1 plays.
-struct TestRow
-{
-    int gate[16]{};
-    int accent[16]{};
-    int slide[16]{};
-    int noteIndex[16]{};
-    int octave[16]{};
-};
-
-TestRow allGates()
-{
-    TestRow r;
-    for (auto& g : r.gate)
-        g = 1;
-    return r;
-}
-
 // Banks reach the processor as a state whose "banks" carries them.
 void applyBanks (ZQ418Processor& p, const PatternBankStore& store)
 {
@@ -39,22 +21,6 @@ void applyBanks (ZQ418Processor& p, const PatternBankStore& store)
     juce::XmlElement state ("PARAMS");
     state.setAttribute ("banks", juce::Base64::toBase64 (blob.data(), blob.size()));
     p.applyStateXml (state);
-}
-
-PatternBankStore storeWithRow (const TestRow& lanes)
-{
-    PatternBankStore store;
-    const int row = modeToRow[0];
-    store.isBuiltIn[row] = 1;
-    for (int s = 0; s < 16; ++s)
-    {
-        store.builtInGate[row][s] = lanes.gate[s];
-        store.builtInAccent[row][s] = lanes.accent[s];
-        store.builtInSlide[row][s] = lanes.slide[s];
-        store.noteIndex[row][s] = lanes.noteIndex[s];
-        store.octave[row][s] = lanes.octave[s];
-    }
-    return store;
 }
 
 struct Settings
