@@ -14,13 +14,18 @@
 namespace
 {
 // Banks reach the processor as a state whose "banks" carries them.
+void applyBanks (ZQ418Processor& p, const PatternBankBlob& blob)
+{
+    juce::XmlElement state ("PARAMS");
+    state.setAttribute ("banks", juce::Base64::toBase64 (blob.data(), blob.size()));
+    p.applyStateXml (state);
+}
+
 void applyBanks (ZQ418Processor& p, const PatternBankStore& store)
 {
     PatternBankBlob blob;
     store.writeTo (blob.data());
-    juce::XmlElement state ("PARAMS");
-    state.setAttribute ("banks", juce::Base64::toBase64 (blob.data(), blob.size()));
-    p.applyStateXml (state);
+    applyBanks (p, blob);
 }
 
 struct Settings
@@ -531,10 +536,7 @@ TEST (PatternMidiExport, LiveRecordsOrBanksAsTheSequencerLeftThem)
         ZQ418Processor fresh;
         ZQ418Editor freshEditor (fresh);
         applySettings (fresh, { 16, 3, 50, 0, false });
-        const auto banks = p.copyNewestBanks();
-        juce::XmlElement state ("PARAMS");
-        state.setAttribute ("banks", juce::Base64::toBase64 (banks.data(), banks.size()));
-        fresh.applyStateXml (state);
+        applyBanks (fresh, p.copyNewestBanks());
         const auto expected = fileBytes (freshEditor.writePatternMidiFile());
         EXPECT_EQ (fileBytes (editor.writePatternMidiFile()), expected);
     }
