@@ -288,71 +288,80 @@ TEST (PatternMidiExport, TheLastNoteIsCutJustBeforeTheEnd)
     EXPECT_EQ (playback.notes[47].end, 3830);
 }
 
+namespace
+{
+// The notes a receiving instrument plays from the exported file, which
+// leaves no note-off stray, no note started twice and none unended.
+void expectPlayedNotes (const TestRow& row, const Settings& settings, const std::vector<Note>& expected)
+{
+    ExportRig rig (row, settings);
+    const auto playback = play (readEvents (rig.editor.writePatternMidiFile()));
+    EXPECT_EQ (playback.notes, expected);
+    EXPECT_EQ (playback.strayNoteOffs, 0);
+    EXPECT_EQ (playback.onsOverSoundingNotes, 0);
+    EXPECT_EQ (playback.unendedNotes, 0);
+}
+} // namespace
+
 TEST (PatternMidiExport, SlidesOverlapOtherPitchesAndHandOverOnTheSamePitch)
 {
+    // Two steps of "1/4" in two passes, the second sliding in from the
+    // first, which plays the root.
     struct Case
     {
         const char* name;
-        Settings settings;
-        TestRow row;
+        int noteIndex, octave; // of the second step
         std::vector<Note> expected;
     };
-    TestRow differentPitch;
-    differentPitch.gate[0] = differentPitch.gate[1] = 1;
-    differentPitch.slide[1] = 1;
-    differentPitch.noteIndex[1] = 4; // E
-    TestRow samePitch = differentPitch;
-    samePitch.noteIndex[1] = 1; // the same semitone as index 0
-    TestRow samePitchOctaveApart = differentPitch;
-    samePitchOctaveApart.noteIndex[1] = 0;
-    samePitchOctaveApart.octave[1] = 1;
-    TestRow oneSlidingStep;
-    oneSlidingStep.gate[0] = 1;
-    oneSlidingStep.slide[0] = 1;
-    oneSlidingStep.accent[0] = 1;
-    TestRow wrapsIntoTheSamePitch;
-    wrapsIntoTheSamePitch.gate[0] = wrapsIntoTheSamePitch.gate[3] = 1;
-    wrapsIntoTheSamePitch.slide[0] = 1;
-
     const Case cases[]{
         { "into another pitch: 0.02 steps of overlap",
-          { 2, 8, 50, 0, false },
-          differentPitch,
+          4, // E
+          0,
           { { 0, 979, 36, 92 }, { 960, 1440, 40, 92 }, { 1920, 2899, 36, 92 }, { 2880, 3360, 40, 92 } } },
         { "into the same pitch: the first ends where the second begins",
-          { 2, 8, 50, 0, false },
-          samePitch,
+          1, // the same semitone as index 0
+          0,
           { { 0, 960, 36, 92 }, { 960, 1440, 36, 92 }, { 1920, 2880, 36, 92 }, { 2880, 3360, 36, 92 } } },
         { "an octave apart is another pitch",
-          { 2, 8, 50, 0, false },
-          samePitchOctaveApart,
+          0,
+          1,
           { { 0, 979, 36, 92 }, { 960, 1440, 48, 92 }, { 1920, 2899, 36, 92 }, { 2880, 3360, 48, 92 } } },
-        { "a single step sliding into itself",
-          { 1, 13, 50, 0, false },
-          oneSlidingStep,
-          { { 0, 2880, 36, 118 }, { 2880, 5760, 36, 118 }, { 5760, 8640, 36, 118 }, { 8640, 11510, 36, 118 } } },
-        { "across the pass boundary into the same pitch",
-          { 4, 3, 50, 0, false },
-          wrapsIntoTheSamePitch,
-          { { 0, 120, 36, 92 },
-            { 720, 960, 36, 92 },
-            { 960, 1080, 36, 92 },
-            { 1680, 1920, 36, 92 },
-            { 1920, 2040, 36, 92 },
-            { 2640, 2880, 36, 92 },
-            { 2880, 3000, 36, 92 },
-            { 3600, 3830, 36, 92 } } },
     };
-
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ExportRig rig (c.row, c.settings);
-        const auto playback = play (readEvents (rig.editor.writePatternMidiFile()));
-        EXPECT_EQ (playback.notes, c.expected);
-        EXPECT_EQ (playback.strayNoteOffs, 0);
-        EXPECT_EQ (playback.onsOverSoundingNotes, 0);
-        EXPECT_EQ (playback.unendedNotes, 0);
+        TestRow row;
+        row.gate[0] = row.gate[1] = 1;
+        row.slide[1] = 1;
+        row.noteIndex[1] = c.noteIndex;
+        row.octave[1] = c.octave;
+        expectPlayedNotes (row, { 2, 8, 50, 0, false }, c.expected);
+    }
+
+    {
+        SCOPED_TRACE ("a single step sliding into itself");
+        TestRow row;
+        row.gate[0] = 1;
+        row.slide[0] = 1;
+        row.accent[0] = 1;
+        expectPlayedNotes (
+            row, { 1, 13, 50, 0, false },
+            { { 0, 2880, 36, 118 }, { 2880, 5760, 36, 118 }, { 5760, 8640, 36, 118 }, { 8640, 11510, 36, 118 } });
+    }
+    {
+        SCOPED_TRACE ("across the pass boundary into the same pitch");
+        TestRow row;
+        row.gate[0] = row.gate[3] = 1;
+        row.slide[0] = 1;
+        expectPlayedNotes (row, { 4, 3, 50, 0, false },
+                           { { 0, 120, 36, 92 },
+                             { 720, 960, 36, 92 },
+                             { 960, 1080, 36, 92 },
+                             { 1680, 1920, 36, 92 },
+                             { 1920, 2040, 36, 92 },
+                             { 2640, 2880, 36, 92 },
+                             { 2880, 3000, 36, 92 },
+                             { 3600, 3830, 36, 92 } });
     }
 }
 
