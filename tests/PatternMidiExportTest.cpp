@@ -509,18 +509,26 @@ std::vector<int> exportedPitches (ZQ418Editor& editor)
             pitches.push_back (n.pitch);
     return pitches;
 }
-} // namespace
 
-TEST (PatternMidiExport, LiveRecordsOrBanksAsTheSequencerLeftThem)
+// A processor ready to play the rising row, 16 steps of "1/16" in C.
+struct PatternMidiExportAfterPlaying : ::testing::Test
 {
-    const std::vector<int> rebuiltInC{ 36, 36, 38, 38, 40, 41, 41, 43, 44, 44, 47, 47, 36, 36, 38, 38 };
-
     TestHome home;
     ZQ418Processor p;
-    ZQ418Editor editor (p);
-    p.prepareToPlay (48000.0, 500);
-    applySettings (p, { 16, 3, 50, 0, false });
-    applyBanks (p, storeWithRow (risingRow()));
+    ZQ418Editor editor{ p };
+
+    PatternMidiExportAfterPlaying()
+    {
+        p.prepareToPlay (48000.0, 500);
+        applySettings (p, { 16, 3, 50, 0, false });
+        applyBanks (p, storeWithRow (risingRow()));
+    }
+};
+} // namespace
+
+TEST_F (PatternMidiExportAfterPlaying, LiveRecordsOrBanksAsTheSequencerLeftThem)
+{
+    const std::vector<int> rebuiltInC{ 36, 36, 38, 38, 40, 41, 41, 43, 44, 44, 47, 47, 36, 36, 38, 38 };
 
     // Never played: rebuilt from the banks in "seq_key".
     EXPECT_EQ (exportedPitches (editor), rebuiltInC);
@@ -560,15 +568,8 @@ TEST (PatternMidiExport, LiveRecordsOrBanksAsTheSequencerLeftThem)
     EXPECT_EQ (afterGeneration[1].start, 5 * 240);
 }
 
-TEST (PatternMidiExport, OnlyStepsOfTheCurrentLengthCountAsPlayed)
+TEST_F (PatternMidiExportAfterPlaying, OnlyStepsOfTheCurrentLengthCountAsPlayed)
 {
-    TestHome home;
-    ZQ418Processor p;
-    ZQ418Editor editor (p);
-    p.prepareToPlay (48000.0, 500);
-    applySettings (p, { 16, 3, 50, 0, false });
-    applyBanks (p, storeWithRow (risingRow()));
-
     // Steps 10 to 12 played in G.
     playSteps (p, 10, 3);
     EXPECT_EQ (exportedPitches (editor), (std::vector<int>{ 54, 54, 43 }));
