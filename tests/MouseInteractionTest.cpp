@@ -59,6 +59,25 @@ const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
 const juce::ModifierKeys middleButton (juce::ModifierKeys::middleButtonModifier);
 const juce::ModifierKeys rightButton (juce::ModifierKeys::rightButtonModifier);
 
+// Where a press must hit and must miss a half-open box (x <= px < right,
+// y <= py < bottom): its two inner corners, each edge from inside, and one
+// pixel past each edge.
+struct EdgePoint
+{
+    int x, y;
+    bool inside;
+};
+
+std::vector<EdgePoint> edgePoints (juce::Rectangle<int> box)
+{
+    const int left = box.getX(), top = box.getY(), right = box.getRight(), bottom = box.getBottom();
+    const int midX = box.getCentreX(), midY = box.getCentreY();
+    return { { left, top, true },       { right - 1, bottom - 1, true }, { left, midY, true },
+             { left - 1, midY, false }, { right - 1, midY, true },       { right, midY, false },
+             { midX, top, true },       { midX, top - 1, false },        { midX, bottom - 1, true },
+             { midX, bottom, false } };
+}
+
 class MouseInteraction : public ::testing::Test
 {
 protected:
@@ -135,6 +154,18 @@ protected:
         EXPECT_FALSE (editor.midiDragArmed);
     }
 
+    // Clicked anywhere inside the box, and only there, the switch turns on.
+    void expectClickBoxTurnsOn (const char* id, juce::Rectangle<int> box)
+    {
+        for (const auto& c : edgePoints (box))
+        {
+            SCOPED_TRACE (testing::Message() << c.x << "," << c.y);
+            setPlain (id, 0.0f);
+            click (c.x, c.y);
+            EXPECT_FLOAT_EQ (raw (id), c.inside ? 1.0f : 0.0f);
+        }
+    }
+
     bool anyNoteOn (int channel)
     {
         for (int n = 0; n < 128; ++n)
@@ -143,25 +174,6 @@ protected:
         return false;
     }
 };
-
-// Where a press must hit and must miss a half-open box (x <= px < right,
-// y <= py < bottom): its two inner corners, each edge from inside, and one
-// pixel past each edge.
-struct EdgePoint
-{
-    int x, y;
-    bool inside;
-};
-
-std::vector<EdgePoint> edgePoints (juce::Rectangle<int> box)
-{
-    const int left = box.getX(), top = box.getY(), right = box.getRight(), bottom = box.getBottom();
-    const int midX = box.getCentreX(), midY = box.getCentreY();
-    return { { left, top, true },       { right - 1, bottom - 1, true }, { left, midY, true },
-             { left - 1, midY, false }, { right - 1, midY, true },       { right, midY, false },
-             { midX, top, true },       { midX, top - 1, false },        { midX, bottom - 1, true },
-             { midX, bottom, false } };
-}
 
 juce::Point<int> sliderPoint (int row, int y) { return { sliderDefs[row].x + 3, y }; }
 juce::Point<int> knobCentre (int row) { return { knobDefs[row].centreX, knobDefs[row].centreY }; }
@@ -566,13 +578,7 @@ TEST_F (MouseInteraction, SectionButtonBoxIsHalfOpen)
 {
     useSkin (tb303, false);
     // sec_vca: 610 <= x < 625, 140 <= y < 158.
-    for (const auto& c : edgePoints ({ 610, 140, 15, 18 }))
-    {
-        SCOPED_TRACE (testing::Message() << c.x << "," << c.y);
-        setPlain ("sec_vca", 0.0f);
-        click (c.x, c.y);
-        EXPECT_FLOAT_EQ (raw ("sec_vca"), c.inside ? 1.0f : 0.0f);
-    }
+    expectClickBoxTurnsOn ("sec_vca", { 610, 140, 15, 18 });
 }
 
 //============================================================================== POLY badge
@@ -592,13 +598,7 @@ TEST_F (MouseInteraction, PolyBadgeTogglesInEverySkin)
         expectIdle();
     }
     // 588 <= x < 621, 48 <= y < 63.
-    for (const auto& c : edgePoints ({ 588, 48, 33, 15 }))
-    {
-        SCOPED_TRACE (testing::Message() << c.x << "," << c.y);
-        setPlain ("poly", 0.0f);
-        click (c.x, c.y);
-        EXPECT_FLOAT_EQ (raw ("poly"), c.inside ? 1.0f : 0.0f);
-    }
+    expectClickBoxTurnsOn ("poly", { 588, 48, 33, 15 });
 }
 
 TEST_F (MouseInteraction, DoubleClickTogglesTwiceAndMiddleButtonActsLikeLeft)
