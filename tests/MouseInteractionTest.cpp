@@ -1,5 +1,6 @@
 #include "PanelTables.h"
 #include "PresetLibrary.h"
+#include "ProcessorHarness.h"
 #include "TestHome.h"
 #include "ZQ418Editor.h"
 #include "ZQ418Processor.h"
@@ -134,7 +135,7 @@ protected:
 
     juce::RangedAudioParameter& param (const char* id) { return *processor.parameters.getParameter (id); }
     float raw (const char* id) { return processor.getRawParameter (id); }
-    void setPlain (const char* id, float v) { param (id).setValueNotifyingHost (param (id).convertTo0to1 (v)); }
+    void setPlain (const char* id, float v) { setParam (processor, id, v); }
 
     void useSkin (int model, bool sectionsOn = true)
     {
@@ -960,7 +961,7 @@ TEST_F (MouseInteraction, GestureEndsOnTheParameterItBeganOnWhenTheModelChangesM
     press (at.x, at.y);
     EXPECT_EQ (host.gestures, std::vector<std::string>{ "begin pwm" });
     // Host automation swaps the skin: the same slider now drives bb_cstep.
-    param ("model").setValueNotifyingHost (param ("model").convertTo0to1 (1.0f));
+    setPlain ("model", 1.0f);
     drag (at.x, 189);
     release();
     EXPECT_EQ (host.gestures, (std::vector<std::string>{ "begin pwm", "end pwm" }));

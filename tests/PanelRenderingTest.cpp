@@ -6,6 +6,7 @@
 
 #include "BinaryData.h"
 #include "PanelTables.h"
+#include "ProcessorHarness.h"
 #include "TestHome.h"
 #include "ZQ418Editor.h"
 #include "ZQ418Processor.h"
@@ -308,9 +309,8 @@ struct PanelFixture : ::testing::Test
 
     void setPlain (const char* id, float v)
     {
-        auto* param = processor.parameters.getParameter (id);
-        ASSERT_NE (param, nullptr) << id;
-        param->setValueNotifyingHost (param->convertTo0to1 (v));
+        ASSERT_NE (processor.parameters.getParameter (id), nullptr) << id;
+        setParam (processor, id, v);
     }
 
     void setNormalised (const char* id, float n)
