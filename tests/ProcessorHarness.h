@@ -115,6 +115,9 @@ inline void setParam (ZQ418Processor& p, const char* id, float plain)
     param->setValueNotifyingHost (param->convertTo0to1 (plain));
 }
 
+// A parameter's plain value as stored, not held to its range.
+inline float plain (ZQ418Processor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
+
 // Every parameter back at its default, set one by one as a host would.
 inline void setAllToDefaults (ZQ418Processor& p)
 {
