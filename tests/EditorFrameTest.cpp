@@ -3,7 +3,7 @@
 // lifetime, program changes, the LFO light's phase and the skin rules that
 // paint and the mouse share.
 
-#include "BinaryData.h"
+#include "EmbeddedImage.h"
 #include "PanelTables.h"
 #include "PresetLibrary.h"
 #include "TestHome.h"
@@ -51,19 +51,6 @@ float scaleOf (const juce::Component& c)
     EXPECT_EQ (t.mat00, t.mat11);
     return t.mat00;
 }
-
-// The embedded file a sheet's role should be drawn from.
-juce::Image embeddedSheet (const char* fileName)
-{
-    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
-        if (juce::String (BinaryData::originalFilenames[i]) == fileName)
-        {
-            int size = 0;
-            const char* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size);
-            return juce::ImageCache::getFromMemory (data, size);
-        }
-    return {};
-}
 } // namespace
 
 TEST_F (EditorFrame, OpensAsTheBarePanelWithItsSheetsFacesAndRunningTimer)
@@ -88,7 +75,7 @@ TEST_F (EditorFrame, OpensAsTheBarePanelWithItsSheetsFacesAndRunningTimer)
         EXPECT_EQ (sheet.getHeight(), info.height);
         EXPECT_EQ (sheet.hasAlphaChannel(), info.hasAlpha);
         // The very picture of that file (the image cache hands out one copy).
-        EXPECT_TRUE (sheet == embeddedSheet (info.fileName));
+        EXPECT_TRUE (sheet == embeddedImage (info.fileName));
     }
 
     EXPECT_EQ (editor.lcdFont.getHeight(), 20.0f);
