@@ -190,7 +190,7 @@ void ZQ418Editor::mouseDown (const juce::MouseEvent& e)
         if (auto* param = processorRef.parameters.getParameter (knobDefs[row].parameterId))
         {
             beginGesture (*this, param);
-            knobStartStep = (int) std::round (param->getValue() * (float) (knobFrames - 1));
+            knobStartStep = knobFrame (param->getValue());
         }
         return;
     }

@@ -16,16 +16,6 @@ juce::Colour hoverHighlight() { return juce::Colours::white.withAlpha (0.12f); }
 // Halves away from zero (roundToInt would round them to even).
 int nearest (float v) { return (int) std::round (v); }
 
-// The knob frame 0..15 of a normalised value. A host can hand over anything,
-// so a value that is not finite shows the first frame, and the value is held
-// to the strip before it becomes an int.
-int knobFrame (float normalised)
-{
-    if (!std::isfinite (normalised))
-        return 0;
-    return (int) juce::jlimit (0.0f, (float) (knobFrames - 1), std::round (normalised * (float) (knobFrames - 1)));
-}
-
 // The keyboard lights to draw: the key held with the mouse, then every voice's
 // note that has a key, at most eight entries and never merged.
 struct LitKey
@@ -53,6 +43,15 @@ int litKeys (const ZQ418Editor& editor, const ZQ418Processor& processor, LitKey 
     return count;
 }
 } // namespace
+
+int ZQ418Editor::knobFrame (float normalised)
+{
+    // A host can hand over anything, so a value that is not finite shows the
+    // first frame, and the value is held to the strip before it becomes an int.
+    if (!std::isfinite (normalised))
+        return 0;
+    return (int) juce::jlimit (0.0f, (float) (knobFrames - 1), std::round (normalised * (float) (knobFrames - 1)));
+}
 
 void ZQ418Editor::paint (juce::Graphics& g)
 {

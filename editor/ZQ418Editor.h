@@ -60,6 +60,10 @@ public:
     //================================================================== painting
     void paint (juce::Graphics& g) override;
 
+    // The knob frame 0..15 a normalised value shows, which is also the
+    // detent a knob drag starts from.
+    static int knobFrame (float normalised);
+
     //================================================================== LCD text
     void renderLcdText (juce::Graphics& g, const juce::Font& font, float size, const juce::String& text,
                         juce::Rectangle<int> area, juce::Justification justification, juce::Colour textColour,
