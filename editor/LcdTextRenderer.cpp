@@ -91,13 +91,13 @@ LcdTextCacheEntry rasteriseLcdText (const juce::Font& font, float size, const ju
     return lcdDotsFromFineImage (fine, width, height, textColour, shadowColour);
 }
 
-void insertLcdText (LcdTextCache& cache, const juce::String& key, LcdTextCacheEntry entry)
+const LcdTextCacheEntry& insertLcdText (LcdTextCache& cache, const juce::String& key, LcdTextCacheEntry entry)
 {
     // No bookkeeping of use: clearing everything bounds the memory well enough
     // for texts that change only while a control is dragged.
     if ((int) cache.size() > lcdTextCacheLimit)
         cache.clear();
-    cache.insert_or_assign (key, std::move (entry));
+    return cache.insert_or_assign (key, std::move (entry)).first->second;
 }
 
 void ZQ418Editor::renderLcdText (juce::Graphics& g, const juce::Font& font, float size, const juce::String& text,
@@ -109,16 +109,14 @@ void ZQ418Editor::renderLcdText (juce::Graphics& g, const juce::Font& font, floa
         return;
 
     const auto key = lcdTextCacheKey (text, size, area.getWidth());
-    auto found = lcdTextCache.find (key);
-    if (found == lcdTextCache.end())
-    {
-        insertLcdText (lcdTextCache, key,
-                       rasteriseLcdText (font, size, text, area.getWidth(), area.getHeight(), justification, textColour,
-                                         shadowColour));
-        found = lcdTextCache.find (key);
-    }
+    const auto found = lcdTextCache.find (key);
+    const auto& entry = found != lcdTextCache.end()
+                            ? found->second
+                            : insertLcdText (lcdTextCache, key,
+                                             rasteriseLcdText (font, size, text, area.getWidth(), area.getHeight(),
+                                                               justification, textColour, shadowColour));
 
     // The lit dots cover the shadow dots under them.
-    g.drawImageAt (found->second.shadowImage, area.getX() + 1, area.getY() + 1);
-    g.drawImageAt (found->second.textImage, area.getX(), area.getY());
+    g.drawImageAt (entry.shadowImage, area.getX() + 1, area.getY() + 1);
+    g.drawImageAt (entry.textImage, area.getX(), area.getY());
 }
