@@ -39,9 +39,12 @@ juce::Font embeddedFont (const char* data, int size, float height)
     return juce::Font (juce::Typeface::createSystemTypefaceFor (data, (size_t) size)).withHeight (height);
 }
 
-// The four sliders whose rows carry a Vadazav parameter of their own; in that
-// skin they stay live whatever their section switch holds.
-bool hasVadazavAlternative (int row) { return sliderDefs[row].vadazavParameterId != nullptr; }
+// Whether a slider drives its Vadazav parameter: four rows carry one, used in
+// that skin, where they also stay live whatever their section switch holds.
+bool drivesVadazavAlternative (const ZQ418Editor& editor, int row)
+{
+    return editor.isVadazavSkin() && sliderDefs[row].vadazavParameterId != nullptr;
+}
 } // namespace
 
 ZQ418Editor::ZQ418Editor (ZQ418Processor& p)
@@ -125,7 +128,7 @@ bool ZQ418Editor::isSectionOff (int section) const
 
 bool ZQ418Editor::isSliderEnabled (int row) const
 {
-    if (isVadazavSkin() && hasVadazavAlternative (row))
+    if (drivesVadazavAlternative (*this, row))
         return true;
     return !isSectionOff (sliderDefs[row].section);
 }
@@ -133,13 +136,13 @@ bool ZQ418Editor::isSliderEnabled (int row) const
 const char* ZQ418Editor::sliderParameterId (int row) const
 {
     const auto& def = sliderDefs[row];
-    return isVadazavSkin() && hasVadazavAlternative (row) ? def.vadazavParameterId : def.parameterId;
+    return drivesVadazavAlternative (*this, row) ? def.vadazavParameterId : def.parameterId;
 }
 
 const char* ZQ418Editor::sliderLabel (int row) const
 {
     const auto& def = sliderDefs[row];
-    return isVadazavSkin() && hasVadazavAlternative (row) ? def.vadazavLabel : def.label;
+    return drivesVadazavAlternative (*this, row) ? def.vadazavLabel : def.label;
 }
 
 void ZQ418Editor::setScaleFactor (float newScale)
