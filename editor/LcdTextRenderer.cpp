@@ -13,9 +13,6 @@ constexpr float toDots = 0.25f;
 
 // Lit when more than half of the block (8 of its 16 pixels' worth) is covered.
 constexpr int litAlphaSum = 8 * 255;
-
-// Halves away from zero, as the layout rules want (not roundToInt's even).
-int nearest (float v) { return (int) std::round (v); }
 } // namespace
 
 juce::String lcdTextCacheKey (const juce::String& text, float size, int width)
@@ -43,13 +40,13 @@ juce::Image renderLcdFineImage (const juce::Font& font, float size, const juce::
 
     // Centre the ascent-plus-descent box and put the baseline on a whole dot.
     const float h = bigFont.getHeight(), a = bigFont.getAscent();
-    const int baselineRow = nearest ((a + (float) fineHeight - (h - a)) * 0.5f * toDots);
+    const int baselineRow = (int) std::lround ((a + (float) fineHeight - (h - a)) * 0.5f * toDots);
 
     // Each glyph on its own, so the gaps between characters are whole dots too.
     for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
     {
         const float x = glyphs.getGlyph (i).getLeft();
-        const float dx = (float) nearest ((x + offset) * toDots) * dotScaleF - x;
+        const float dx = std::round ((x + offset) * toDots) * dotScaleF - x;
         glyphs.moveRangeOfGlyphs (i, 1, dx, (float) (baselineRow * dotScale));
     }
 

@@ -13,9 +13,6 @@ const juce::Colour lcdShadowColour (0xff606e6e);
 
 juce::Colour hoverHighlight() { return juce::Colours::white.withAlpha (0.12f); }
 
-// Halves away from zero (roundToInt would round them to even).
-int nearest (float v) { return (int) std::round (v); }
-
 // The keyboard lights to draw: the key held with the mouse, then every voice's
 // note that has a key, at most eight entries and never merged.
 struct LitKey
@@ -100,7 +97,7 @@ void ZQ418Editor::paint (juce::Graphics& g)
             continue;
         const int x = sliderDefs[i].x;
         const float v = getRawParameter (sliderParameterId (i));
-        const int capY = sliderTopY + nearest ((1.0f - v / 10.0f) * (float) sliderTravel);
+        const int capY = sliderTopY + (int) std::lround ((1.0f - v / 10.0f) * (float) sliderTravel);
         drawSprite (sheet (skinSheet.sliderCaps), x, capY, x, skinSheet.capRow, sliderCapWidth, sliderCapHeight, 1.0f);
         if (hoverSlider == i)
         {
