@@ -114,7 +114,8 @@ void applySliderDrag (ZQ418Editor& editor, int y)
 
     // Synced, the rate slider runs from the longest division at the bottom
     // to the shortest at the top.
-    const bool showsDivision = juce::String (id) == "lfo_rate" && editor.getRawParameter ("fx_sync") > 0.5f;
+    const bool showsDivision =
+        juce::String (id) == ParamIds::lfoRate && editor.getRawParameter (ParamIds::fxSync) > 0.5f;
     const auto text = showsDivision ? juce::String (ZQ418Editor::syncDivisionNames[10 - syncDivisionIndex (v)])
                                     : oneDecimalHalfUp (v);
     editor.showStatus (juce::String (editor.sliderLabel (editor.dragSlider)) + "  " + text);
@@ -165,8 +166,8 @@ void ZQ418Editor::mouseDown (const juce::MouseEvent& e)
 
     if (polyClickBox.contains (x, y))
     {
-        const bool turnOn = getRawParameter ("poly") < 0.5f;
-        setParameterPlain ("poly", turnOn ? 1.0f : 0.0f);
+        const bool turnOn = getRawParameter (ParamIds::poly) < 0.5f;
+        setParameterPlain (ParamIds::poly, turnOn ? 1.0f : 0.0f);
         showStatus (turnOn ? "POLY  ON  -  6 VOICES" : "POLY  OFF  -  MONO");
         return;
     }
@@ -266,7 +267,8 @@ void ZQ418Editor::mouseDrag (const juce::MouseEvent& e)
         param->setValueNotifyingHost ((float) step / (float) (knobFrames - 1));
 
         const juce::String id (def.parameterId);
-        const bool showsDivision = (id == "del_time" || id == "rev_time") && getRawParameter ("fx_sync") > 0.5f;
+        const bool showsDivision =
+            (id == ParamIds::delTime || id == ParamIds::revTime) && getRawParameter (ParamIds::fxSync) > 0.5f;
         const auto text = showsDivision ? juce::String (syncDivisionNames[syncDivisionIndex (getRawParameter (id))])
                                         : param->getCurrentValueAsText();
         showStatus (juce::String (def.label) + "  " + text);

@@ -133,13 +133,13 @@ void ZQ418Editor::paint (juce::Graphics& g)
     }
 
     // Lights. A closed LFO section hides its blinking light.
-    if (ledPhase < 0.5f && (!sections || getRawParameter ("sec_lfo") > 0.5f))
+    if (ledPhase < 0.5f && (!sections || getRawParameter (ParamIds::secLfo) > 0.5f))
         copyInPlace (skinSheet.litStates, lfoLight);
-    if (getRawParameter ("seq_on") > 0.5f)
+    if (getRawParameter (ParamIds::seqOn) > 0.5f)
         copyInPlace (skinSheet.litStates, seqOnLight);
-    if (getRawParameter ("fx_on") > 0.5f)
+    if (getRawParameter (ParamIds::fxOn) > 0.5f)
         copyInPlace (skinSheet.litStates, fxOnLight);
-    if (getRawParameter ("fx_sync") > 0.5f)
+    if (getRawParameter (ParamIds::fxSync) > 0.5f)
         copyInPlace (skinSheet.litStates, fxSyncLight);
 
     // The push button held down.
@@ -165,7 +165,7 @@ void ZQ418Editor::paint (juce::Graphics& g)
 
     // POLY badge.
     drawSprite (sheet (pbv2), polyBadgeX[skin], polyBadgeY, polyColumn[skin] * polyFrameWidth,
-                (getRawParameter ("poly") > 0.5f ? polyRowOn : polyRowOff) * polyFrameHeight, polyFrameWidth,
+                (getRawParameter (ParamIds::poly) > 0.5f ? polyRowOn : polyRowOff) * polyFrameHeight, polyFrameWidth,
                 polyFrameHeight, 1.0f);
 
     // LCD line: the status while it lasts, else the preset's name.
@@ -174,19 +174,19 @@ void ZQ418Editor::paint (juce::Graphics& g)
                    lcdShadowColour);
 
     // Sequencer row: the mode's face and seven values.
-    const int mode = juce::jlimit (1, numKaomoji, (int) getRawParameter ("seq_mode"));
+    const int mode = juce::jlimit (1, numKaomoji, (int) getRawParameter (ParamIds::seqMode));
     drawSprite (sheet (kaomoji), modeFace.x, modeFace.y, 0, kaomojiHeight * (mode - 1), kaomojiWidth, kaomojiHeight,
                 1.0f);
 
     const auto whole = [this] (const char* id) { return (int) getRawParameter (id); };
     const juce::String values[numSeqValueBoxes] = {
-        juce::String (whole ("seq_notes")),
-        juce::String (whole ("seq_length")),
-        juce::String (whole ("seq_gate")) + "%",
-        seqDivisionTexts[juce::jlimit (0, seqDivisionTexts.size() - 1, whole ("seq_div"))],
-        juce::String (whole ("seq_accent")),
-        juce::String (whole ("seq_slide")),
-        seqKeyTexts[juce::jlimit (0, seqKeyTexts.size() - 1, whole ("seq_key"))],
+        juce::String (whole (ParamIds::seqNotes)),
+        juce::String (whole (ParamIds::seqLength)),
+        juce::String (whole (ParamIds::seqGate)) + "%",
+        seqDivisionTexts[juce::jlimit (0, seqDivisionTexts.size() - 1, whole (ParamIds::seqDiv))],
+        juce::String (whole (ParamIds::seqAccent)),
+        juce::String (whole (ParamIds::seqSlide)),
+        seqKeyTexts[juce::jlimit (0, seqKeyTexts.size() - 1, whole (ParamIds::seqKey))],
     };
     for (int b = 0; b < numSeqValueBoxes; ++b)
         renderLcdText (g, smallLcdFont, 16.0f, values[b],

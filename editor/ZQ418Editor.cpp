@@ -79,7 +79,7 @@ void ZQ418Editor::timerCallback()
     }
 
     // The light's own blink rate: it follows the slider, not the LFO itself.
-    const float rate = getRawParameter ("lfo_rate");
+    const float rate = getRawParameter (ParamIds::lfoRate);
     ledPhase += (float) ((double) rate * 0.7 + 0.3) / 30.0f;
     if (ledPhase > 1.0f)
         ledPhase -= 1.0f;
@@ -107,12 +107,12 @@ float ZQ418Editor::getRawParameter (juce::StringRef id) const
 int ZQ418Editor::currentSkin() const
 {
     // Truncated toward zero, then held to the three skins.
-    return juce::jlimit (0, numSkins - 1, (int) getRawParameter ("model"));
+    return juce::jlimit (0, numSkins - 1, (int) getRawParameter (ParamIds::model));
 }
 
 bool ZQ418Editor::isVadazavSkin() const { return currentSkin() == skinVadazav; }
 
-bool ZQ418Editor::sectionsAvailable() const { return getRawParameter ("model") > 0.5f; }
+bool ZQ418Editor::sectionsAvailable() const { return getRawParameter (ParamIds::model) > 0.5f; }
 
 bool ZQ418Editor::isSectionSwitchable (int section) const
 {
