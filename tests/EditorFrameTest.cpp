@@ -4,6 +4,7 @@
 // paint and the mouse share.
 
 #include "EmbeddedImage.h"
+#include "HostLog.h"
 #include "PanelTables.h"
 #include "PresetLibrary.h"
 #include "TestHome.h"
@@ -391,16 +392,8 @@ TEST_F (EditorFrame, ParameterHelpersSnapNotifyAndIgnoreUnknownIds)
 {
     ZQ418Editor editor (processor);
 
-    struct Listener : juce::AudioProcessorListener
-    {
-        std::vector<int> changed;
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-        {
-            changed.push_back (index);
-        }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    } listener;
-    processor.addListener (&listener);
+    HostLog host;
+    processor.addListener (&host);
 
     struct Case
     {
@@ -412,19 +405,17 @@ TEST_F (EditorFrame, ParameterHelpersSnapNotifyAndIgnoreUnknownIds)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.id);
-        listener.changed.clear();
+        host.clear();
         editor.setParameterPlain (c.id, c.written);
         EXPECT_NEAR (editor.getRawParameter (c.id), c.read, 1.0e-5f);
-        ASSERT_EQ (listener.changed.size(), 1u);
-        EXPECT_EQ (processor.getParameters()[listener.changed[0]],
-                   static_cast<juce::AudioProcessorParameter*> (processor.parameters.getParameter (c.id)));
+        EXPECT_EQ (host.changes, std::vector<std::string>{ c.id });
     }
 
-    listener.changed.clear();
+    host.clear();
     editor.setParameterPlain ("no_such_id", 1.0f);
-    EXPECT_TRUE (listener.changed.empty());
+    EXPECT_TRUE (host.changes.empty());
     EXPECT_EQ (editor.getRawParameter ("no_such_id"), 0.0f);
-    processor.removeListener (&listener);
+    processor.removeListener (&host);
 }
 
 TEST_F (EditorFrame, SkinsDecideSectionsSlidersAndTheirParameters)
