@@ -13,9 +13,6 @@ constexpr float toDots = 0.25f;
 
 // Lit when more than half of the block (8 of its 16 pixels' worth) is covered.
 constexpr int litAlphaSum = 8 * 255;
-
-// Halves away from zero, as the layout rules want (not roundToInt's even).
-int nearest (float v) { return (int) std::round (v); }
 } // namespace
 
 juce::String lcdTextCacheKey (const juce::String& text, float size, int width)
@@ -43,13 +40,13 @@ juce::Image renderLcdFineImage (const juce::Font& font, float size, const juce::
 
     // Centre the ascent-plus-descent box and put the baseline on a whole dot.
     const float h = bigFont.getHeight(), a = bigFont.getAscent();
-    const int baselineRow = nearest ((a + (float) fineHeight - (h - a)) * 0.5f * toDots);
+    const int baselineRow = (int) std::lround ((a + (float) fineHeight - (h - a)) * 0.5f * toDots);
 
     // Each glyph on its own, so the gaps between characters are whole dots too.
     for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
     {
         const float x = glyphs.getGlyph (i).getLeft();
-        const float dx = (float) nearest ((x + offset) * toDots) * dotScaleF - x;
+        const float dx = std::round ((x + offset) * toDots) * dotScaleF - x;
         glyphs.moveRangeOfGlyphs (i, 1, dx, (float) (baselineRow * dotScale));
     }
 
@@ -91,13 +88,13 @@ LcdTextCacheEntry rasteriseLcdText (const juce::Font& font, float size, const ju
     return lcdDotsFromFineImage (fine, width, height, textColour, shadowColour);
 }
 
-void insertLcdText (LcdTextCache& cache, const juce::String& key, LcdTextCacheEntry entry)
+const LcdTextCacheEntry& insertLcdText (LcdTextCache& cache, const juce::String& key, LcdTextCacheEntry entry)
 {
     // No bookkeeping of use: clearing everything bounds the memory well enough
     // for texts that change only while a control is dragged.
     if ((int) cache.size() > lcdTextCacheLimit)
         cache.clear();
-    cache.insert_or_assign (key, std::move (entry));
+    return cache.insert_or_assign (key, std::move (entry)).first->second;
 }
 
 void ZQ418Editor::renderLcdText (juce::Graphics& g, const juce::Font& font, float size, const juce::String& text,
@@ -109,16 +106,14 @@ void ZQ418Editor::renderLcdText (juce::Graphics& g, const juce::Font& font, floa
         return;
 
     const auto key = lcdTextCacheKey (text, size, area.getWidth());
-    auto found = lcdTextCache.find (key);
-    if (found == lcdTextCache.end())
-    {
-        insertLcdText (lcdTextCache, key,
-                       rasteriseLcdText (font, size, text, area.getWidth(), area.getHeight(), justification, textColour,
-                                         shadowColour));
-        found = lcdTextCache.find (key);
-    }
+    const auto found = lcdTextCache.find (key);
+    const auto& entry = found != lcdTextCache.end()
+                            ? found->second
+                            : insertLcdText (lcdTextCache, key,
+                                             rasteriseLcdText (font, size, text, area.getWidth(), area.getHeight(),
+                                                               justification, textColour, shadowColour));
 
     // The lit dots cover the shadow dots under them.
-    g.drawImageAt (found->second.shadowImage, area.getX() + 1, area.getY() + 1);
-    g.drawImageAt (found->second.textImage, area.getX(), area.getY());
+    g.drawImageAt (entry.shadowImage, area.getX() + 1, area.getY() + 1);
+    g.drawImageAt (entry.textImage, area.getX(), area.getY());
 }

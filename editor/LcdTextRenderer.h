@@ -29,6 +29,7 @@ LcdTextCacheEntry rasteriseLcdText (const juce::Font& font, float size, const ju
                                     juce::Colour shadowColour);
 
 // Keeps at most a few hundred pictures: a new entry into a cache holding
-// more than lcdTextCacheLimit entries clears it first.
+// more than lcdTextCacheLimit entries clears it first. Returns the entry as
+// the cache holds it.
 constexpr int lcdTextCacheLimit = 300;
-void insertLcdText (LcdTextCache& cache, const juce::String& key, LcdTextCacheEntry entry);
+const LcdTextCacheEntry& insertLcdText (LcdTextCache& cache, const juce::String& key, LcdTextCacheEntry entry);

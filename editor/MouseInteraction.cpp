@@ -22,12 +22,6 @@ Rect sliderHitBox (int row)
              sliderHitBottom - sliderHitTop };
 }
 
-Rect knobHitBox (int row)
-{
-    const auto& def = knobDefs[row];
-    return { def.centreX - knobSize / 2, def.centreY - knobSize / 2, knobSize, knobSize };
-}
-
 Rect switchHitBox (int row)
 {
     const auto& def = switchDefs[row];
@@ -40,6 +34,24 @@ Rect sectionButton (int row)
 {
     const auto& def = sectionDefs[row];
     return { def.buttonX, def.buttonY, def.buttonWidth, def.buttonHeight };
+}
+
+// The live slider or switch under the pointer, or -1: hovering and pressing
+// find controls by the same rule.
+int sliderAt (const ZQ418Editor& editor, int x, int y)
+{
+    for (int row = 0; row < numSliders; ++row)
+        if (editor.isSliderEnabled (row) && sliderHitBox (row).contains (x, y))
+            return row;
+    return -1;
+}
+
+int switchAt (const ZQ418Editor& editor, int x, int y)
+{
+    for (int row = 0; row < numSwitches; ++row)
+        if (!editor.isSectionOff (switchDefs[row].section) && switchHitBox (row).contains (x, y))
+            return row;
+    return -1;
 }
 
 // The switch position nearest the pointer; a tie goes to the upper one.
@@ -102,7 +114,8 @@ void applySliderDrag (ZQ418Editor& editor, int y)
 
     // Synced, the rate slider runs from the longest division at the bottom
     // to the shortest at the top.
-    const bool showsDivision = juce::String (id) == "lfo_rate" && editor.getRawParameter ("fx_sync") > 0.5f;
+    const bool showsDivision =
+        juce::String (id) == ParamIds::lfoRate && editor.getRawParameter (ParamIds::fxSync) > 0.5f;
     const auto text = showsDivision ? juce::String (ZQ418Editor::syncDivisionNames[10 - syncDivisionIndex (v)])
                                     : oneDecimalHalfUp (v);
     editor.showStatus (juce::String (editor.sliderLabel (editor.dragSlider)) + "  " + text);
@@ -120,26 +133,8 @@ void applySwitchDrag (ZQ418Editor& editor, int y)
 //==============================================================================
 void ZQ418Editor::mouseMove (const juce::MouseEvent& e)
 {
-    hoverSlider = -1;
-    hoverSwitch = -1;
-
-    for (int row = 0; row < numSliders; ++row)
-    {
-        if (isSliderEnabled (row) && sliderHitBox (row).contains (e.x, e.y))
-        {
-            hoverSlider = row;
-            break;
-        }
-    }
-
-    for (int row = 0; row < numSwitches; ++row)
-    {
-        if (!isSectionOff (switchDefs[row].section) && switchHitBox (row).contains (e.x, e.y))
-        {
-            hoverSwitch = row;
-            break;
-        }
-    }
+    hoverSlider = sliderAt (*this, e.x, e.y);
+    hoverSwitch = switchAt (*this, e.x, e.y);
 }
 
 void ZQ418Editor::mouseDown (const juce::MouseEvent& e)
@@ -157,36 +152,28 @@ void ZQ418Editor::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (sectionsAvailable())
+    for (int row = 0; row < numSections; ++row)
     {
-        for (int row = 0; row < numSections; ++row)
-        {
-            if (isVadazavSkin() && vadazavSectionFixed (sectionDefs[row].index))
-                continue;
-            if (!sectionButton (row).contains (x, y))
-                continue;
+        if (!isSectionSwitchable (sectionDefs[row].index) || !sectionButton (row).contains (x, y))
+            continue;
 
-            const juce::String id (sectionDefs[row].parameterId);
-            const bool turnOn = getRawParameter (id) < 0.5f;
-            setParameterPlain (id, turnOn ? 1.0f : 0.0f);
-            showStatus (id.substring (4).toUpperCase() + (turnOn ? "  EXPANDED" : "  303"));
-            return;
-        }
+        const juce::String id (sectionDefs[row].parameterId);
+        const bool turnOn = getRawParameter (id) < 0.5f;
+        setParameterPlain (id, turnOn ? 1.0f : 0.0f);
+        showStatus (id.substring (4).toUpperCase() + (turnOn ? "  EXPANDED" : "  303"));
+        return;
     }
 
     if (polyClickBox.contains (x, y))
     {
-        const bool turnOn = getRawParameter ("poly") < 0.5f;
-        setParameterPlain ("poly", turnOn ? 1.0f : 0.0f);
+        const bool turnOn = getRawParameter (ParamIds::poly) < 0.5f;
+        setParameterPlain (ParamIds::poly, turnOn ? 1.0f : 0.0f);
         showStatus (turnOn ? "POLY  ON  -  6 VOICES" : "POLY  OFF  -  MONO");
         return;
     }
 
-    for (int row = 0; row < numSliders; ++row)
+    if (const int row = sliderAt (*this, x, y); row >= 0)
     {
-        if (!isSliderEnabled (row) || !sliderHitBox (row).contains (x, y))
-            continue;
-
         dragSlider = row;
         beginGesture (*this, processorRef.parameters.getParameter (sliderParameterId (row)));
         // The cap jumps to the pointer straight away.
@@ -196,7 +183,7 @@ void ZQ418Editor::mouseDown (const juce::MouseEvent& e)
 
     for (int row = 0; row < numKnobs; ++row)
     {
-        if (!knobHitBox (row).contains (x, y))
+        if (!knobBox (knobDefs[row]).contains (x, y))
             continue;
 
         dragKnob = row;
@@ -204,16 +191,13 @@ void ZQ418Editor::mouseDown (const juce::MouseEvent& e)
         if (auto* param = processorRef.parameters.getParameter (knobDefs[row].parameterId))
         {
             beginGesture (*this, param);
-            knobStartStep = (int) std::round (param->getValue() * (float) (knobFrames - 1));
+            knobStartStep = knobFrame (param->getValue());
         }
         return;
     }
 
-    for (int row = 0; row < numSwitches; ++row)
+    if (const int row = switchAt (*this, x, y); row >= 0)
     {
-        if (isSectionOff (switchDefs[row].section) || !switchHitBox (row).contains (x, y))
-            continue;
-
         dragSwitch = row;
         applySwitchDrag (*this, y);
         return;
@@ -283,7 +267,8 @@ void ZQ418Editor::mouseDrag (const juce::MouseEvent& e)
         param->setValueNotifyingHost ((float) step / (float) (knobFrames - 1));
 
         const juce::String id (def.parameterId);
-        const bool showsDivision = (id == "del_time" || id == "rev_time") && getRawParameter ("fx_sync") > 0.5f;
+        const bool showsDivision =
+            (id == ParamIds::delTime || id == ParamIds::revTime) && getRawParameter (ParamIds::fxSync) > 0.5f;
         const auto text = showsDivision ? juce::String (syncDivisionNames[syncDivisionIndex (getRawParameter (id))])
                                         : param->getCurrentValueAsText();
         showStatus (juce::String (def.label) + "  " + text);

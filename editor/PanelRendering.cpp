@@ -13,19 +13,6 @@ const juce::Colour lcdShadowColour (0xff606e6e);
 
 juce::Colour hoverHighlight() { return juce::Colours::white.withAlpha (0.12f); }
 
-// Halves away from zero (roundToInt would round them to even).
-int nearest (float v) { return (int) std::round (v); }
-
-// The knob frame 0..15 of a normalised value. A host can hand over anything,
-// so a value that is not finite shows the first frame, and the value is held
-// to the strip before it becomes an int.
-int knobFrame (float normalised)
-{
-    if (!std::isfinite (normalised))
-        return 0;
-    return (int) juce::jlimit (0.0f, (float) (knobFrames - 1), std::round (normalised * (float) (knobFrames - 1)));
-}
-
 // The keyboard lights to draw: the key held with the mouse, then every voice's
 // note that has a key, at most eight entries and never merged.
 struct LitKey
@@ -53,6 +40,15 @@ int litKeys (const ZQ418Editor& editor, const ZQ418Processor& processor, LitKey 
     return count;
 }
 } // namespace
+
+int ZQ418Editor::knobFrame (float normalised)
+{
+    // A host can hand over anything, so a value that is not finite shows the
+    // first frame, and the value is held to the strip before it becomes an int.
+    if (!std::isfinite (normalised))
+        return 0;
+    return (int) juce::jlimit (0.0f, (float) (knobFrames - 1), std::round (normalised * (float) (knobFrames - 1)));
+}
 
 void ZQ418Editor::paint (juce::Graphics& g)
 {
@@ -84,18 +80,15 @@ void ZQ418Editor::paint (juce::Graphics& g)
 
     // Open sections: header strip and body from their sheets; the LFO
     // light goes back to unlit; the lights below light it when due.
-    if (sections)
-        for (const auto& sd : sectionDefs)
-        {
-            if (skin == skinVadazav && vadazavSectionFixed (sd.index))
-                continue;
-            if (getRawParameter (sd.parameterId) <= 0.5f)
-                continue;
-            copyInPlace (skinSheet.openHeader, { sd.x, sd.y, sd.width, sectionSplitY - sd.y });
-            copyInPlace (skinSheet.openBody, { sd.x, sectionSplitY, sd.width, sd.y + sd.height - sectionSplitY });
-            if (sd.index == 0)
-                copyInPlace (skinSheet.background, lfoLight);
-        }
+    for (const auto& sd : sectionDefs)
+    {
+        if (!isSectionSwitchable (sd.index) || getRawParameter (sd.parameterId) <= 0.5f)
+            continue;
+        copyInPlace (skinSheet.openHeader, { sd.x, sd.y, sd.width, sectionSplitY - sd.y });
+        copyInPlace (skinSheet.openBody, { sd.x, sectionSplitY, sd.width, sd.y + sd.height - sectionSplitY });
+        if (sd.index == 0)
+            copyInPlace (skinSheet.background, lfoLight);
+    }
 
     // Slider caps, each slider its own cap picture.
     for (int i = 0; i < numSliders; ++i)
@@ -104,7 +97,7 @@ void ZQ418Editor::paint (juce::Graphics& g)
             continue;
         const int x = sliderDefs[i].x;
         const float v = getRawParameter (sliderParameterId (i));
-        const int capY = sliderTopY + nearest ((1.0f - v / 10.0f) * (float) sliderTravel);
+        const int capY = sliderTopY + (int) std::lround ((1.0f - v / 10.0f) * (float) sliderTravel);
         drawSprite (sheet (skinSheet.sliderCaps), x, capY, x, skinSheet.capRow, sliderCapWidth, sliderCapHeight, 1.0f);
         if (hoverSlider == i)
         {
@@ -118,8 +111,9 @@ void ZQ418Editor::paint (juce::Graphics& g)
     {
         auto* param = processorRef.parameters.getParameter (kd.parameterId);
         const int f = knobFrame (param != nullptr ? param->getValue() : 0.0f);
-        drawSprite (sheet (skinSheet.knobStrip), kd.centreX - knobSize / 2, kd.centreY - knobSize / 2,
-                    (f % knobFramesPerRow) * knobSize, (f / knobFramesPerRow) * knobSize, knobSize, knobSize, 1.0f);
+        const auto box = knobBox (kd);
+        drawSprite (sheet (skinSheet.knobStrip), box.x, box.y, (f % knobFramesPerRow) * knobSize,
+                    (f / knobFramesPerRow) * knobSize, knobSize, knobSize, 1.0f);
     }
 
     // Switch handles; one in a closed section is neither drawn nor lit.
@@ -139,13 +133,13 @@ void ZQ418Editor::paint (juce::Graphics& g)
     }
 
     // Lights. A closed LFO section hides its blinking light.
-    if (ledPhase < 0.5f && (!sections || getRawParameter ("sec_lfo") > 0.5f))
+    if (ledPhase < 0.5f && (!sections || getRawParameter (ParamIds::secLfo) > 0.5f))
         copyInPlace (skinSheet.litStates, lfoLight);
-    if (getRawParameter ("seq_on") > 0.5f)
+    if (getRawParameter (ParamIds::seqOn) > 0.5f)
         copyInPlace (skinSheet.litStates, seqOnLight);
-    if (getRawParameter ("fx_on") > 0.5f)
+    if (getRawParameter (ParamIds::fxOn) > 0.5f)
         copyInPlace (skinSheet.litStates, fxOnLight);
-    if (getRawParameter ("fx_sync") > 0.5f)
+    if (getRawParameter (ParamIds::fxSync) > 0.5f)
         copyInPlace (skinSheet.litStates, fxSyncLight);
 
     // The push button held down.
@@ -171,7 +165,7 @@ void ZQ418Editor::paint (juce::Graphics& g)
 
     // POLY badge.
     drawSprite (sheet (pbv2), polyBadgeX[skin], polyBadgeY, polyColumn[skin] * polyFrameWidth,
-                (getRawParameter ("poly") > 0.5f ? polyRowOn : polyRowOff) * polyFrameHeight, polyFrameWidth,
+                (getRawParameter (ParamIds::poly) > 0.5f ? polyRowOn : polyRowOff) * polyFrameHeight, polyFrameWidth,
                 polyFrameHeight, 1.0f);
 
     // LCD line: the status while it lasts, else the preset's name.
@@ -180,19 +174,19 @@ void ZQ418Editor::paint (juce::Graphics& g)
                    lcdShadowColour);
 
     // Sequencer row: the mode's face and seven values.
-    const int mode = juce::jlimit (1, numKaomoji, (int) getRawParameter ("seq_mode"));
+    const int mode = juce::jlimit (1, numKaomoji, (int) getRawParameter (ParamIds::seqMode));
     drawSprite (sheet (kaomoji), modeFace.x, modeFace.y, 0, kaomojiHeight * (mode - 1), kaomojiWidth, kaomojiHeight,
                 1.0f);
 
     const auto whole = [this] (const char* id) { return (int) getRawParameter (id); };
     const juce::String values[numSeqValueBoxes] = {
-        juce::String (whole ("seq_notes")),
-        juce::String (whole ("seq_length")),
-        juce::String (whole ("seq_gate")) + "%",
-        divisionTexts[juce::jlimit (0, 14, whole ("seq_div"))],
-        juce::String (whole ("seq_accent")),
-        juce::String (whole ("seq_slide")),
-        keyTexts[juce::jlimit (0, 11, whole ("seq_key"))],
+        juce::String (whole (ParamIds::seqNotes)),
+        juce::String (whole (ParamIds::seqLength)),
+        juce::String (whole (ParamIds::seqGate)) + "%",
+        seqDivisionTexts[juce::jlimit (0, seqDivisionTexts.size() - 1, whole (ParamIds::seqDiv))],
+        juce::String (whole (ParamIds::seqAccent)),
+        juce::String (whole (ParamIds::seqSlide)),
+        seqKeyTexts[juce::jlimit (0, seqKeyTexts.size() - 1, whole (ParamIds::seqKey))],
     };
     for (int b = 0; b < numSeqValueBoxes; ++b)
         renderLcdText (g, smallLcdFont, 16.0f, values[b],

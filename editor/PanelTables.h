@@ -105,6 +105,12 @@ constexpr int knobStripWidth = knobSize * knobFramesPerRow;                 // 3
 constexpr int knobStripHeight = knobSize * (knobFrames / knobFramesPerRow); // 80
 constexpr int knobPixelsPerDetent = 7;
 
+// Where a knob's frame is drawn, which is also where it is grabbed.
+constexpr Rect knobBox (const KnobDef& knob) noexcept
+{
+    return { knob.centreX - knobSize / 2, knob.centreY - knobSize / 2, knobSize, knobSize };
+}
+
 // ----------------------------------------------------------------- switches
 // How a switch's position p (0 = upper) and its parameter's raw value r map
 // onto each other.
@@ -392,11 +398,5 @@ constexpr SkinSheets skinSheets[numSkins] = {
     { base303, active303, active303, overlay303, active303, active303, knobs303, capRowOther },
 };
 // clang-format on
-
-// ------------------------------------------------------------ LCD texts
-constexpr const char* divisionTexts[15] = { "1/32t", "1/32", "1/16t", "1/16", "1/8t", "1/8", "1/4t", "3/16",
-                                            "1/4",   "5/16", "1/2t",  "3/8",  "1/2",  "3/4", "1/1" };
-
-constexpr const char* keyTexts[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 
 } // namespace zq418::panel

@@ -9,7 +9,8 @@ constexpr int saveItemId = 1;
 constexpr int firstPresetItemId = 100;
 
 // The strip along the lower edge of the PRESETS button the menu drops from.
-const juce::Rectangle<int> presetsMenuAnchor{ 684, 78, 70, 1 };
+constexpr auto presetsButton = zq418::panel::panelButtons[zq418::panel::presets];
+const juce::Rectangle<int> presetsMenuAnchor{ presetsButton.x, presetsButton.y + presetsButton.h, presetsButton.w, 1 };
 
 // Preset folders are compared as the platform the presets come from compares
 // them: JUCE's File comparison is case-sensitive on Linux.

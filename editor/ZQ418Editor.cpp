@@ -39,9 +39,12 @@ juce::Font embeddedFont (const char* data, int size, float height)
     return juce::Font (juce::Typeface::createSystemTypefaceFor (data, (size_t) size)).withHeight (height);
 }
 
-// The four sliders whose rows carry a Vadazav parameter of their own; in that
-// skin they stay live whatever their section switch holds.
-bool hasVadazavAlternative (int row) { return sliderDefs[row].vadazavParameterId != nullptr; }
+// Whether a slider drives its Vadazav parameter: four rows carry one, used in
+// that skin, where they also stay live whatever their section switch holds.
+bool drivesVadazavAlternative (const ZQ418Editor& editor, int row)
+{
+    return editor.isVadazavSkin() && sliderDefs[row].vadazavParameterId != nullptr;
+}
 } // namespace
 
 ZQ418Editor::ZQ418Editor (ZQ418Processor& p)
@@ -76,7 +79,7 @@ void ZQ418Editor::timerCallback()
     }
 
     // The light's own blink rate: it follows the slider, not the LFO itself.
-    const float rate = getRawParameter ("lfo_rate");
+    const float rate = getRawParameter (ParamIds::lfoRate);
     ledPhase += (float) ((double) rate * 0.7 + 0.3) / 30.0f;
     if (ledPhase > 1.0f)
         ledPhase -= 1.0f;
@@ -104,12 +107,17 @@ float ZQ418Editor::getRawParameter (juce::StringRef id) const
 int ZQ418Editor::currentSkin() const
 {
     // Truncated toward zero, then held to the three skins.
-    return juce::jlimit (0, numSkins - 1, (int) getRawParameter ("model"));
+    return juce::jlimit (0, numSkins - 1, (int) getRawParameter (ParamIds::model));
 }
 
 bool ZQ418Editor::isVadazavSkin() const { return currentSkin() == skinVadazav; }
 
-bool ZQ418Editor::sectionsAvailable() const { return getRawParameter ("model") > 0.5f; }
+bool ZQ418Editor::sectionsAvailable() const { return getRawParameter (ParamIds::model) > 0.5f; }
+
+bool ZQ418Editor::isSectionSwitchable (int section) const
+{
+    return sectionsAvailable() && !(isVadazavSkin() && vadazavSectionFixed (section));
+}
 
 bool ZQ418Editor::isSectionOff (int section) const
 {
@@ -120,7 +128,7 @@ bool ZQ418Editor::isSectionOff (int section) const
 
 bool ZQ418Editor::isSliderEnabled (int row) const
 {
-    if (isVadazavSkin() && hasVadazavAlternative (row))
+    if (drivesVadazavAlternative (*this, row))
         return true;
     return !isSectionOff (sliderDefs[row].section);
 }
@@ -128,13 +136,13 @@ bool ZQ418Editor::isSliderEnabled (int row) const
 const char* ZQ418Editor::sliderParameterId (int row) const
 {
     const auto& def = sliderDefs[row];
-    return isVadazavSkin() && hasVadazavAlternative (row) ? def.vadazavParameterId : def.parameterId;
+    return drivesVadazavAlternative (*this, row) ? def.vadazavParameterId : def.parameterId;
 }
 
 const char* ZQ418Editor::sliderLabel (int row) const
 {
     const auto& def = sliderDefs[row];
-    return isVadazavSkin() && hasVadazavAlternative (row) ? def.vadazavLabel : def.label;
+    return drivesVadazavAlternative (*this, row) ? def.vadazavLabel : def.label;
 }
 
 void ZQ418Editor::setScaleFactor (float newScale)

@@ -41,6 +41,9 @@ public:
     int currentSkin() const;
     bool isVadazavSkin() const;
     bool sectionsAvailable() const;
+    // Whether a section opens and closes in this skin: sections are
+    // available, and the Vadazav skin's mixer and filter never open.
+    bool isSectionSwitchable (int section) const;
     bool isSectionOff (int section) const;
     bool isSliderEnabled (int row) const;
     const char* sliderParameterId (int row) const;
@@ -56,6 +59,10 @@ public:
 
     //================================================================== painting
     void paint (juce::Graphics& g) override;
+
+    // The knob frame 0..15 a normalised value shows, which is also the
+    // detent a knob drag starts from.
+    static int knobFrame (float normalised);
 
     //================================================================== LCD text
     void renderLcdText (juce::Graphics& g, const juce::Font& font, float size, const juce::String& text,

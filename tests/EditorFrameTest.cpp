@@ -3,7 +3,8 @@
 // lifetime, program changes, the LFO light's phase and the skin rules that
 // paint and the mouse share.
 
-#include "BinaryData.h"
+#include "EmbeddedImage.h"
+#include "HostLog.h"
 #include "PanelTables.h"
 #include "PresetLibrary.h"
 #include "TestHome.h"
@@ -51,19 +52,6 @@ float scaleOf (const juce::Component& c)
     EXPECT_EQ (t.mat00, t.mat11);
     return t.mat00;
 }
-
-// The embedded file a sheet's role should be drawn from.
-juce::Image embeddedSheet (const char* fileName)
-{
-    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
-        if (juce::String (BinaryData::originalFilenames[i]) == fileName)
-        {
-            int size = 0;
-            const char* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size);
-            return juce::ImageCache::getFromMemory (data, size);
-        }
-    return {};
-}
 } // namespace
 
 TEST_F (EditorFrame, OpensAsTheBarePanelWithItsSheetsFacesAndRunningTimer)
@@ -88,7 +76,7 @@ TEST_F (EditorFrame, OpensAsTheBarePanelWithItsSheetsFacesAndRunningTimer)
         EXPECT_EQ (sheet.getHeight(), info.height);
         EXPECT_EQ (sheet.hasAlphaChannel(), info.hasAlpha);
         // The very picture of that file (the image cache hands out one copy).
-        EXPECT_TRUE (sheet == embeddedSheet (info.fileName));
+        EXPECT_TRUE (sheet == embeddedImage (info.fileName));
     }
 
     EXPECT_EQ (editor.lcdFont.getHeight(), 20.0f);
@@ -404,16 +392,8 @@ TEST_F (EditorFrame, ParameterHelpersSnapNotifyAndIgnoreUnknownIds)
 {
     ZQ418Editor editor (processor);
 
-    struct Listener : juce::AudioProcessorListener
-    {
-        std::vector<int> changed;
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-        {
-            changed.push_back (index);
-        }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    } listener;
-    processor.addListener (&listener);
+    HostLog host;
+    processor.addListener (&host);
 
     struct Case
     {
@@ -425,19 +405,17 @@ TEST_F (EditorFrame, ParameterHelpersSnapNotifyAndIgnoreUnknownIds)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.id);
-        listener.changed.clear();
+        host.clear();
         editor.setParameterPlain (c.id, c.written);
         EXPECT_NEAR (editor.getRawParameter (c.id), c.read, 1.0e-5f);
-        ASSERT_EQ (listener.changed.size(), 1u);
-        EXPECT_EQ (processor.getParameters()[listener.changed[0]],
-                   static_cast<juce::AudioProcessorParameter*> (processor.parameters.getParameter (c.id)));
+        EXPECT_EQ (host.changes, std::vector<std::string>{ c.id });
     }
 
-    listener.changed.clear();
+    host.clear();
     editor.setParameterPlain ("no_such_id", 1.0f);
-    EXPECT_TRUE (listener.changed.empty());
+    EXPECT_TRUE (host.changes.empty());
     EXPECT_EQ (editor.getRawParameter ("no_such_id"), 0.0f);
-    processor.removeListener (&listener);
+    processor.removeListener (&host);
 }
 
 TEST_F (EditorFrame, SkinsDecideSectionsSlidersAndTheirParameters)

@@ -1,5 +1,7 @@
+#include "HostLog.h"
 #include "PanelTables.h"
 #include "PresetLibrary.h"
+#include "ProcessorHarness.h"
 #include "TestHome.h"
 #include "ZQ418Editor.h"
 #include "ZQ418Processor.h"
@@ -16,38 +18,6 @@ namespace
 {
 constexpr int mc202 = 0, vadazav = 1, tb303 = 2;
 
-// What a host sees of the editor's parameter traffic.
-struct HostLog : juce::AudioProcessorListener
-{
-    std::vector<std::string> gestures; // "begin pwm", "end pwm", ...
-    std::vector<std::string> changes;  // ids, in order
-
-    static std::string idOf (juce::AudioProcessor* p, int index)
-    {
-        auto* param = dynamic_cast<juce::AudioProcessorParameterWithID*> (p->getParameters()[index]);
-        return param != nullptr ? param->paramID.toStdString() : std::string ("?");
-    }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor* p, int index, float) override
-    {
-        changes.push_back (idOf (p, index));
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor* p, int index) override
-    {
-        gestures.push_back ("begin " + idOf (p, index));
-    }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor* p, int index) override
-    {
-        gestures.push_back ("end " + idOf (p, index));
-    }
-    void clear()
-    {
-        gestures.clear();
-        changes.clear();
-    }
-};
-
 struct ShownMenu
 {
     juce::PopupMenu menu;
@@ -58,6 +28,25 @@ struct ShownMenu
 const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
 const juce::ModifierKeys middleButton (juce::ModifierKeys::middleButtonModifier);
 const juce::ModifierKeys rightButton (juce::ModifierKeys::rightButtonModifier);
+
+// Where a press must hit and must miss a half-open box (x <= px < right,
+// y <= py < bottom): its two inner corners, each edge from inside, and one
+// pixel past each edge.
+struct EdgePoint
+{
+    int x, y;
+    bool inside;
+};
+
+std::vector<EdgePoint> edgePoints (juce::Rectangle<int> box)
+{
+    const int left = box.getX(), top = box.getY(), right = box.getRight(), bottom = box.getBottom();
+    const int midX = box.getCentreX(), midY = box.getCentreY();
+    return { { left, top, true },       { right - 1, bottom - 1, true }, { left, midY, true },
+             { left - 1, midY, false }, { right - 1, midY, true },       { right, midY, false },
+             { midX, top, true },       { midX, top - 1, false },        { midX, bottom - 1, true },
+             { midX, bottom, false } };
+}
 
 class MouseInteraction : public ::testing::Test
 {
@@ -115,7 +104,7 @@ protected:
 
     juce::RangedAudioParameter& param (const char* id) { return *processor.parameters.getParameter (id); }
     float raw (const char* id) { return processor.getRawParameter (id); }
-    void setPlain (const char* id, float v) { param (id).setValueNotifyingHost (param (id).convertTo0to1 (v)); }
+    void setPlain (const char* id, float v) { setParam (processor, id, v); }
 
     void useSkin (int model, bool sectionsOn = true)
     {
@@ -133,6 +122,18 @@ protected:
         EXPECT_EQ (editor.pressedButton, -1);
         EXPECT_EQ (editor.heldKey, -1);
         EXPECT_FALSE (editor.midiDragArmed);
+    }
+
+    // Clicked anywhere inside the box, and only there, the switch turns on.
+    void expectClickBoxTurnsOn (const char* id, juce::Rectangle<int> box)
+    {
+        for (const auto& c : edgePoints (box))
+        {
+            SCOPED_TRACE (testing::Message() << c.x << "," << c.y);
+            setPlain (id, 0.0f);
+            click (c.x, c.y);
+            EXPECT_FLOAT_EQ (raw (id), c.inside ? 1.0f : 0.0f);
+        }
     }
 
     bool anyNoteOn (int channel)
@@ -231,23 +232,14 @@ TEST_F (MouseInteraction, SliderDragFollowsThePointerOnEveryEvent)
 TEST_F (MouseInteraction, SliderHitBoxIsHalfOpen)
 {
     useSkin (mc202);
-    const int x = sliderDefs[9].x; // 434: box 430 <= x < 448, 157 <= y < 262
-    struct Case
-    {
-        int x, y;
-        bool hits;
-    };
-    const Case cases[]{
-        { x - 4, 200, true }, { x - 5, 200, false }, { x + 13, 200, true }, { x + 14, 200, false },
-        { x, 157, true },     { x, 156, false },     { x, 261, true },      { x, 262, false },
-    };
-    for (const auto& c : cases)
+    // vcf_freq, its cap at 434: 430 <= x < 448, 157 <= y < 262.
+    for (const auto& c : edgePoints ({ 430, 157, 18, 105 }))
     {
         SCOPED_TRACE (testing::Message() << c.x << "," << c.y);
         move (c.x, c.y);
-        EXPECT_EQ (editor.hoverSlider, c.hits ? 9 : -1);
+        EXPECT_EQ (editor.hoverSlider, c.inside ? 9 : -1);
         press (c.x, c.y);
-        EXPECT_EQ (editor.dragSlider, c.hits ? 9 : -1);
+        EXPECT_EQ (editor.dragSlider, c.inside ? 9 : -1);
         release();
     }
 }
@@ -393,20 +385,12 @@ TEST_F (MouseInteraction, KnobStatusShowsTheParametersOwnText)
 
 TEST_F (MouseInteraction, KnobHitBoxIsHalfOpen)
 {
-    const auto c = knobCentre (1); // 184, 351
-    struct Case
-    {
-        int x, y;
-        bool hits;
-    };
-    const Case cases[]{ { c.x - 20, c.y, true },  { c.x - 21, c.y, false }, { c.x + 19, c.y, true },
-                        { c.x + 20, c.y, false }, { c.x, c.y - 20, true },  { c.x, c.y - 21, false },
-                        { c.x, c.y + 19, true },  { c.x, c.y + 20, false } };
-    for (const auto& k : cases)
+    // seq_notes, centred on 184, 351: 164 <= x < 204, 331 <= y < 371.
+    for (const auto& k : edgePoints ({ 164, 331, 40, 40 }))
     {
         SCOPED_TRACE (testing::Message() << k.x << "," << k.y);
         press (k.x, k.y);
-        EXPECT_EQ (editor.dragKnob, k.hits ? 1 : -1);
+        EXPECT_EQ (editor.dragKnob, k.inside ? 1 : -1);
         release();
     }
 }
@@ -481,15 +465,16 @@ TEST_F (MouseInteraction, SwitchDragIgnoresXAndWritesOnEveryEvent)
 TEST_F (MouseInteraction, SwitchHitBoxIsHalfOpenAndClosedSectionsHideTheirSwitches)
 {
     useSkin (tb303);
-    // seq_on: 49 <= x < 65, 334 <= y < 368.
     struct Case
     {
         int x, y, row;
     };
-    const Case edges[]{ { 49, 340, 2 },  { 48, 340, -1 }, { 64, 340, 2 }, { 65, 340, -1 },
-                        { 55, 334, 2 },  { 55, 333, -1 }, { 55, 367, 2 }, { 55, 368, -1 },
-                        { 214, 195, 0 }, { 613, 195, 1 }, { 770, 50, 6 } };
-    for (const auto& c : edges)
+    // seq_on: 49 <= x < 65, 334 <= y < 368; then one inside each of three others.
+    std::vector<Case> cases;
+    for (const auto& e : edgePoints ({ 49, 334, 16, 34 }))
+        cases.push_back ({ e.x, e.y, e.inside ? 2 : -1 });
+    cases.insert (cases.end(), { { 214, 195, 0 }, { 613, 195, 1 }, { 770, 50, 6 } });
+    for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.x << "," << c.y);
         move (c.x, c.y);
@@ -563,20 +548,7 @@ TEST_F (MouseInteraction, SectionButtonBoxIsHalfOpen)
 {
     useSkin (tb303, false);
     // sec_vca: 610 <= x < 625, 140 <= y < 158.
-    struct Case
-    {
-        int x, y;
-        bool hits;
-    };
-    const Case cases[]{ { 610, 140, true },  { 609, 145, false }, { 624, 157, true },
-                        { 625, 145, false }, { 615, 139, false }, { 615, 158, false } };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (testing::Message() << c.x << "," << c.y);
-        setPlain ("sec_vca", 0.0f);
-        click (c.x, c.y);
-        EXPECT_FLOAT_EQ (raw ("sec_vca"), c.hits ? 1.0f : 0.0f);
-    }
+    expectClickBoxTurnsOn ("sec_vca", { 610, 140, 15, 18 });
 }
 
 //============================================================================== POLY badge
@@ -596,20 +568,7 @@ TEST_F (MouseInteraction, PolyBadgeTogglesInEverySkin)
         expectIdle();
     }
     // 588 <= x < 621, 48 <= y < 63.
-    struct Case
-    {
-        int x, y;
-        bool hits;
-    };
-    const Case cases[]{ { 588, 48, true },  { 587, 55, false }, { 620, 62, true },
-                        { 621, 55, false }, { 600, 47, false }, { 600, 63, false } };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (testing::Message() << c.x << "," << c.y);
-        setPlain ("poly", 0.0f);
-        click (c.x, c.y);
-        EXPECT_FLOAT_EQ (raw ("poly"), c.hits ? 1.0f : 0.0f);
-    }
+    expectClickBoxTurnsOn ("poly", { 588, 48, 33, 15 });
 }
 
 TEST_F (MouseInteraction, DoubleClickTogglesTwiceAndMiddleButtonActsLikeLeft)
@@ -971,7 +930,7 @@ TEST_F (MouseInteraction, GestureEndsOnTheParameterItBeganOnWhenTheModelChangesM
     press (at.x, at.y);
     EXPECT_EQ (host.gestures, std::vector<std::string>{ "begin pwm" });
     // Host automation swaps the skin: the same slider now drives bb_cstep.
-    param ("model").setValueNotifyingHost (param ("model").convertTo0to1 (1.0f));
+    setPlain ("model", 1.0f);
     drag (at.x, 189);
     release();
     EXPECT_EQ (host.gestures, (std::vector<std::string>{ "begin pwm", "end pwm" }));

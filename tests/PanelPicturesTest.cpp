@@ -6,6 +6,7 @@
 //
 //   ZQ418_WRITE_PANEL_PICTURES=$PWD/docs build/tests/zq418_tests --gtest_filter='PanelPictures.*'
 
+#include "ProcessorHarness.h"
 #include "TestHome.h"
 #include "ZQ418Editor.h"
 #include "ZQ418Processor.h"
@@ -44,8 +45,7 @@ juce::Image pictureOf (const PictureState& state, const TestHome& home)
         return {};
     processor.applyStateXml (*xml);
     for (auto [id, value] : state.changes)
-        if (auto* param = processor.parameters.getParameter (id))
-            param->setValueNotifyingHost (param->convertTo0to1 (value));
+        setParam (processor, id, value);
     for (size_t v = 0; v < state.voiceNotes.size(); ++v)
         processor.voiceNotes[v].store (state.voiceNotes[v]);
 

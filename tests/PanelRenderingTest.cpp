@@ -4,8 +4,9 @@
 // same toolkit calls; the editor's snapshot must match it pixel for pixel.
 // The LCD texts are checked apart: only lit dots and their shadows there.
 
-#include "BinaryData.h"
+#include "EmbeddedImage.h"
 #include "PanelTables.h"
+#include "ProcessorHarness.h"
 #include "TestHome.h"
 #include "ZQ418Editor.h"
 #include "ZQ418Processor.h"
@@ -22,14 +23,6 @@ using namespace zq418::panel;
 const juce::Colour white (0xffffffff);
 const juce::Colour shadowGrey (0xff606e6e);
 const juce::Colour hoverFill (0x1fffffff); // white, alpha byte 31
-
-juce::Image resourceImage (const char* fileName)
-{
-    int size = 0;
-    const auto name = juce::String (fileName).replaceCharacter ('.', '_');
-    const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
-    return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
-}
 
 // Which picture plays which part in each skin.
 struct OracleSkin
@@ -90,7 +83,7 @@ Expected paintOracle (ZQ418Processor& p, const ZQ418Editor& e)
     auto open = [&] (int s) { return raw (sectionDefs[s].parameterId) > 0.5f; };
     auto closed = [&] (int s) { return sections && s >= 0 && !open (s); };
 
-    const auto background = resourceImage (sk.background), lit = resourceImage (sk.lit);
+    const auto background = embeddedImage (sk.background), lit = embeddedImage (sk.lit);
 
     Expected out{ juce::Image (juce::Image::ARGB, 800, 540, true), {} };
     juce::Graphics g (out.image);
@@ -115,13 +108,13 @@ Expected paintOracle (ZQ418Processor& p, const ZQ418Editor& e)
             if ((skin == 1 && (s == 2 || s == 3)) || !open (s))
                 continue;
             const auto& d = sectionDefs[s];
-            same (resourceImage (sk.openHeader), d.x, d.y, d.width, 158 - d.y);
-            same (resourceImage (sk.openBody), d.x, 158, d.width, d.y + d.height - 158);
+            same (embeddedImage (sk.openHeader), d.x, d.y, d.width, 158 - d.y);
+            same (embeddedImage (sk.openBody), d.x, 158, d.width, d.y + d.height - 158);
             if (s == 0)
                 same (background, 23, 112, 8, 9);
         }
 
-    const auto caps = resourceImage (sk.caps);
+    const auto caps = embeddedImage (sk.caps);
     for (int i = 0; i < numSliders; ++i)
     {
         const auto& d = sliderDefs[i];
@@ -135,7 +128,7 @@ Expected paintOracle (ZQ418Processor& p, const ZQ418Editor& e)
             highlight (d.x, y, 10, 19);
     }
 
-    const auto knobs = resourceImage (sk.knobs);
+    const auto knobs = embeddedImage (sk.knobs);
     for (const auto& d : knobDefs)
     {
         const float n = p.parameters.getParameter (d.parameterId)->getValue();
@@ -143,7 +136,7 @@ Expected paintOracle (ZQ418Processor& p, const ZQ418Editor& e)
         copy (knobs, d.centreX - 20, d.centreY - 20, (f % 8) * 40, (f / 8) * 40, 40, 40);
     }
 
-    const auto handles = resourceImage (sk.handles);
+    const auto handles = embeddedImage (sk.handles);
     for (int w = 0; w < numSwitches; ++w)
     {
         const auto& d = switchDefs[w];
@@ -215,8 +208,8 @@ Expected paintOracle (ZQ418Processor& p, const ZQ418Editor& e)
         }
     }
 
-    copy (resourceImage ("pbv2.png"), sk.polyX, 48, sk.polyColumn * 33, raw ("poly") > 0.5f ? 0 : 15, 33, 15);
-    copy (resourceImage ("kaomoji.png"), 111, 393, 0, 25 * ((int) raw ("seq_mode") - 1), 47, 25);
+    copy (embeddedImage ("pbv2.png"), sk.polyX, 48, sk.polyColumn * 33, raw ("poly") > 0.5f ? 0 : 15, 33, 15);
+    copy (embeddedImage ("kaomoji.png"), 111, 393, 0, 25 * ((int) raw ("seq_mode") - 1), 47, 25);
 
     auto whole = [&raw] (const char* id) { return (int) raw (id); };
     out.boxes.push_back ({ { 199, 39, 426, 38 }, e.statusTicks > 0 ? e.statusText : e.currentPresetName, 20.0f });
@@ -308,9 +301,8 @@ struct PanelFixture : ::testing::Test
 
     void setPlain (const char* id, float v)
     {
-        auto* param = processor.parameters.getParameter (id);
-        ASSERT_NE (param, nullptr) << id;
-        param->setValueNotifyingHost (param->convertTo0to1 (v));
+        ASSERT_NE (processor.parameters.getParameter (id), nullptr) << id;
+        setParam (processor, id, v);
     }
 
     void setNormalised (const char* id, float n)
@@ -447,7 +439,7 @@ TEST_F (PanelFixture, TheModelsRawValueChoosesTheSkin)
         processor.parameters.getRawParameterValue ("model")->store (c.raw);
         expectPanelMatchesOracle (processor, editor);
         // The top left corner shows nothing but the skin's background.
-        EXPECT_TRUE (sameInPlace (snapshot(), resourceImage (c.background), { 0, 0, 20, 20 }));
+        EXPECT_TRUE (sameInPlace (snapshot(), embeddedImage (c.background), { 0, 0, 20, 20 }));
     }
 }
 
@@ -455,7 +447,7 @@ TEST_F (PanelFixture, SliderCapsStandWhereTheirValueSays)
 {
     // The TB-303 caps are opaque, so the snapshot holds the sheet's cap itself.
     applyCase (*this, panelCases[5]);
-    const auto caps = resourceImage ("active303.png");
+    const auto caps = embeddedImage ("active303.png");
     const auto& row = sliderDefs[9]; // FREQ
     const std::pair<float, int> cases[] = { { 10.0f, 160 }, { 5.0f, 200 }, { 0.0f, 240 }, { 0.1875f, 239 } };
     for (auto [value, top] : cases)
@@ -469,7 +461,7 @@ TEST_F (PanelFixture, SliderCapsStandWhereTheirValueSays)
 TEST_F (PanelFixture, KnobsShowTheNearestOfSixteenFrames)
 {
     applyCase (*this, panelCases[5]);
-    const auto strip = resourceImage ("knobs303.png");
+    const auto strip = embeddedImage ("knobs303.png");
     const auto& knob = knobDefs[8]; // SATCH, continuous
     const juce::Rectangle<int> place (knob.centreX - 20, knob.centreY - 20, 40, 40);
     struct KnobCase
@@ -515,8 +507,8 @@ TEST_F (PanelFixture, AClosedLfoSectionHidesTheLfoLight)
         editor.ledPhase = c.ledPhase;
         const auto& sk = oracleSkins[c.model];
         const auto shot = snapshot();
-        EXPECT_EQ (sameInPlace (shot, resourceImage (sk.lit), light), c.lit);
-        EXPECT_FALSE (sameInPlace (resourceImage (sk.lit), resourceImage (sk.background), light));
+        EXPECT_EQ (sameInPlace (shot, embeddedImage (sk.lit), light), c.lit);
+        EXPECT_FALSE (sameInPlace (embeddedImage (sk.lit), embeddedImage (sk.background), light));
     }
 }
 
@@ -524,7 +516,7 @@ TEST_F (PanelFixture, VadazavMixerAndFilterKeepTheBackgroundsLook)
 {
     applyCase (*this, panelCases[3]); // every section switched on
     const auto shot = snapshot();
-    const auto background = resourceImage ("bbskin.png");
+    const auto background = embeddedImage ("bbskin.png");
     for (int s : { 2, 3 })
     {
         const auto& d = sectionDefs[s];
@@ -535,13 +527,13 @@ TEST_F (PanelFixture, VadazavMixerAndFilterKeepTheBackgroundsLook)
     }
     // While the open sheet's own strip there differs, so opening would show.
     const auto& vcf = sectionDefs[3];
-    EXPECT_FALSE (sameInPlace (resourceImage ("bbopen.png"), background, { vcf.x, vcf.y, vcf.width, 58 }));
+    EXPECT_FALSE (sameInPlace (embeddedImage ("bbopen.png"), background, { vcf.x, vcf.y, vcf.width, 58 }));
 }
 
 TEST_F (PanelFixture, ASwitchInAClosedSectionIsNeitherDrawnNorHighlighted)
 {
     applyCase (*this, panelCases[4]); // TB-303, every section closed
-    const auto background = resourceImage ("base303.png");
+    const auto background = embeddedImage ("base303.png");
     for (int w : { 0, 1 }) // PWM source (VCO), VCA mode (VCA)
     {
         const auto& d = switchDefs[w];

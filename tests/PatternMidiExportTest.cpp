@@ -13,48 +13,19 @@
 
 namespace
 {
-// One pattern row with its own lanes, for the row "seq_mode" 1 plays.
-struct TestRow
-{
-    int gate[16]{};
-    int accent[16]{};
-    int slide[16]{};
-    int noteIndex[16]{};
-    int octave[16]{};
-};
-
-TestRow allGates()
-{
-    TestRow r;
-    for (auto& g : r.gate)
-        g = 1;
-    return r;
-}
-
 // Banks reach the processor as a state whose "banks" carries them.
-void applyBanks (ZQ418Processor& p, const PatternBankStore& store)
+void applyBanks (ZQ418Processor& p, const PatternBankBlob& blob)
 {
-    PatternBankBlob blob;
-    store.writeTo (blob.data());
     juce::XmlElement state ("PARAMS");
     state.setAttribute ("banks", juce::Base64::toBase64 (blob.data(), blob.size()));
     p.applyStateXml (state);
 }
 
-PatternBankStore storeWithRow (const TestRow& lanes)
+void applyBanks (ZQ418Processor& p, const PatternBankStore& store)
 {
-    PatternBankStore store;
-    const int row = modeToRow[0];
-    store.isBuiltIn[row] = 1;
-    for (int s = 0; s < 16; ++s)
-    {
-        store.builtInGate[row][s] = lanes.gate[s];
-        store.builtInAccent[row][s] = lanes.accent[s];
-        store.builtInSlide[row][s] = lanes.slide[s];
-        store.noteIndex[row][s] = lanes.noteIndex[s];
-        store.octave[row][s] = lanes.octave[s];
-    }
-    return store;
+    PatternBankBlob blob;
+    store.writeTo (blob.data());
+    applyBanks (p, blob);
 }
 
 struct Settings
@@ -317,71 +288,80 @@ TEST (PatternMidiExport, TheLastNoteIsCutJustBeforeTheEnd)
     EXPECT_EQ (playback.notes[47].end, 3830);
 }
 
+namespace
+{
+// The notes a receiving instrument plays from the exported file, which
+// leaves no note-off stray, no note started twice and none unended.
+void expectPlayedNotes (const TestRow& row, const Settings& settings, const std::vector<Note>& expected)
+{
+    ExportRig rig (row, settings);
+    const auto playback = play (readEvents (rig.editor.writePatternMidiFile()));
+    EXPECT_EQ (playback.notes, expected);
+    EXPECT_EQ (playback.strayNoteOffs, 0);
+    EXPECT_EQ (playback.onsOverSoundingNotes, 0);
+    EXPECT_EQ (playback.unendedNotes, 0);
+}
+} // namespace
+
 TEST (PatternMidiExport, SlidesOverlapOtherPitchesAndHandOverOnTheSamePitch)
 {
+    // Two steps of "1/4" in two passes, the second sliding in from the
+    // first, which plays the root.
     struct Case
     {
         const char* name;
-        Settings settings;
-        TestRow row;
+        int noteIndex, octave; // of the second step
         std::vector<Note> expected;
     };
-    TestRow differentPitch;
-    differentPitch.gate[0] = differentPitch.gate[1] = 1;
-    differentPitch.slide[1] = 1;
-    differentPitch.noteIndex[1] = 4; // E
-    TestRow samePitch = differentPitch;
-    samePitch.noteIndex[1] = 1; // the same semitone as index 0
-    TestRow samePitchOctaveApart = differentPitch;
-    samePitchOctaveApart.noteIndex[1] = 0;
-    samePitchOctaveApart.octave[1] = 1;
-    TestRow oneSlidingStep;
-    oneSlidingStep.gate[0] = 1;
-    oneSlidingStep.slide[0] = 1;
-    oneSlidingStep.accent[0] = 1;
-    TestRow wrapsIntoTheSamePitch;
-    wrapsIntoTheSamePitch.gate[0] = wrapsIntoTheSamePitch.gate[3] = 1;
-    wrapsIntoTheSamePitch.slide[0] = 1;
-
     const Case cases[]{
         { "into another pitch: 0.02 steps of overlap",
-          { 2, 8, 50, 0, false },
-          differentPitch,
+          4, // E
+          0,
           { { 0, 979, 36, 92 }, { 960, 1440, 40, 92 }, { 1920, 2899, 36, 92 }, { 2880, 3360, 40, 92 } } },
         { "into the same pitch: the first ends where the second begins",
-          { 2, 8, 50, 0, false },
-          samePitch,
+          1, // the same semitone as index 0
+          0,
           { { 0, 960, 36, 92 }, { 960, 1440, 36, 92 }, { 1920, 2880, 36, 92 }, { 2880, 3360, 36, 92 } } },
         { "an octave apart is another pitch",
-          { 2, 8, 50, 0, false },
-          samePitchOctaveApart,
+          0,
+          1,
           { { 0, 979, 36, 92 }, { 960, 1440, 48, 92 }, { 1920, 2899, 36, 92 }, { 2880, 3360, 48, 92 } } },
-        { "a single step sliding into itself",
-          { 1, 13, 50, 0, false },
-          oneSlidingStep,
-          { { 0, 2880, 36, 118 }, { 2880, 5760, 36, 118 }, { 5760, 8640, 36, 118 }, { 8640, 11510, 36, 118 } } },
-        { "across the pass boundary into the same pitch",
-          { 4, 3, 50, 0, false },
-          wrapsIntoTheSamePitch,
-          { { 0, 120, 36, 92 },
-            { 720, 960, 36, 92 },
-            { 960, 1080, 36, 92 },
-            { 1680, 1920, 36, 92 },
-            { 1920, 2040, 36, 92 },
-            { 2640, 2880, 36, 92 },
-            { 2880, 3000, 36, 92 },
-            { 3600, 3830, 36, 92 } } },
     };
-
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ExportRig rig (c.row, c.settings);
-        const auto playback = play (readEvents (rig.editor.writePatternMidiFile()));
-        EXPECT_EQ (playback.notes, c.expected);
-        EXPECT_EQ (playback.strayNoteOffs, 0);
-        EXPECT_EQ (playback.onsOverSoundingNotes, 0);
-        EXPECT_EQ (playback.unendedNotes, 0);
+        TestRow row;
+        row.gate[0] = row.gate[1] = 1;
+        row.slide[1] = 1;
+        row.noteIndex[1] = c.noteIndex;
+        row.octave[1] = c.octave;
+        expectPlayedNotes (row, { 2, 8, 50, 0, false }, c.expected);
+    }
+
+    {
+        SCOPED_TRACE ("a single step sliding into itself");
+        TestRow row;
+        row.gate[0] = 1;
+        row.slide[0] = 1;
+        row.accent[0] = 1;
+        expectPlayedNotes (
+            row, { 1, 13, 50, 0, false },
+            { { 0, 2880, 36, 118 }, { 2880, 5760, 36, 118 }, { 5760, 8640, 36, 118 }, { 8640, 11510, 36, 118 } });
+    }
+    {
+        SCOPED_TRACE ("across the pass boundary into the same pitch");
+        TestRow row;
+        row.gate[0] = row.gate[3] = 1;
+        row.slide[0] = 1;
+        expectPlayedNotes (row, { 4, 3, 50, 0, false },
+                           { { 0, 120, 36, 92 },
+                             { 720, 960, 36, 92 },
+                             { 960, 1080, 36, 92 },
+                             { 1680, 1920, 36, 92 },
+                             { 1920, 2040, 36, 92 },
+                             { 2640, 2880, 36, 92 },
+                             { 2880, 3000, 36, 92 },
+                             { 3600, 3830, 36, 92 } });
     }
 }
 
@@ -529,18 +509,26 @@ std::vector<int> exportedPitches (ZQ418Editor& editor)
             pitches.push_back (n.pitch);
     return pitches;
 }
-} // namespace
 
-TEST (PatternMidiExport, LiveRecordsOrBanksAsTheSequencerLeftThem)
+// A processor ready to play the rising row, 16 steps of "1/16" in C.
+struct PatternMidiExportAfterPlaying : ::testing::Test
 {
-    const std::vector<int> rebuiltInC{ 36, 36, 38, 38, 40, 41, 41, 43, 44, 44, 47, 47, 36, 36, 38, 38 };
-
     TestHome home;
     ZQ418Processor p;
-    ZQ418Editor editor (p);
-    p.prepareToPlay (48000.0, 500);
-    applySettings (p, { 16, 3, 50, 0, false });
-    applyBanks (p, storeWithRow (risingRow()));
+    ZQ418Editor editor{ p };
+
+    PatternMidiExportAfterPlaying()
+    {
+        p.prepareToPlay (48000.0, 500);
+        applySettings (p, { 16, 3, 50, 0, false });
+        applyBanks (p, storeWithRow (risingRow()));
+    }
+};
+} // namespace
+
+TEST_F (PatternMidiExportAfterPlaying, LiveRecordsOrBanksAsTheSequencerLeftThem)
+{
+    const std::vector<int> rebuiltInC{ 36, 36, 38, 38, 40, 41, 41, 43, 44, 44, 47, 47, 36, 36, 38, 38 };
 
     // Never played: rebuilt from the banks in "seq_key".
     EXPECT_EQ (exportedPitches (editor), rebuiltInC);
@@ -565,10 +553,7 @@ TEST (PatternMidiExport, LiveRecordsOrBanksAsTheSequencerLeftThem)
         ZQ418Processor fresh;
         ZQ418Editor freshEditor (fresh);
         applySettings (fresh, { 16, 3, 50, 0, false });
-        const auto banks = p.copyNewestBanks();
-        juce::XmlElement state ("PARAMS");
-        state.setAttribute ("banks", juce::Base64::toBase64 (banks.data(), banks.size()));
-        fresh.applyStateXml (state);
+        applyBanks (fresh, p.copyNewestBanks());
         const auto expected = fileBytes (freshEditor.writePatternMidiFile());
         EXPECT_EQ (fileBytes (editor.writePatternMidiFile()), expected);
     }
@@ -583,15 +568,8 @@ TEST (PatternMidiExport, LiveRecordsOrBanksAsTheSequencerLeftThem)
     EXPECT_EQ (afterGeneration[1].start, 5 * 240);
 }
 
-TEST (PatternMidiExport, OnlyStepsOfTheCurrentLengthCountAsPlayed)
+TEST_F (PatternMidiExportAfterPlaying, OnlyStepsOfTheCurrentLengthCountAsPlayed)
 {
-    TestHome home;
-    ZQ418Processor p;
-    ZQ418Editor editor (p);
-    p.prepareToPlay (48000.0, 500);
-    applySettings (p, { 16, 3, 50, 0, false });
-    applyBanks (p, storeWithRow (risingRow()));
-
     // Steps 10 to 12 played in G.
     playSteps (p, 10, 3);
     EXPECT_EQ (exportedPitches (editor), (std::vector<int>{ 54, 54, 43 }));

@@ -67,8 +67,6 @@ void writeMarkedPresets (const juce::File& folder, const std::vector<std::string
         writeMarkedPreset (folder.getChildFile (paths[i] + ".zq418preset"), 1.0f + (float) i / 10.0f);
 }
 
-float plain (ZQ418Processor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
-
 constexpr float untouchedFreq = 9.5f;
 
 struct BrowserRig

@@ -1,5 +1,6 @@
 #include "PresetLibrary.h"
 #include "BinaryData.h"
+#include "ProcessorHarness.h"
 #include "TestHome.h"
 #include "ZQ418Processor.h"
 
@@ -16,8 +17,6 @@
 
 namespace
 {
-float plain (ZQ418Processor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
-
 std::unique_ptr<juce::XmlElement> archiveEntry (const juce::String& path)
 {
     juce::MemoryInputStream data (BinaryData::presets_zip, (size_t) BinaryData::presets_zipSize, false);

@@ -20,37 +20,11 @@ void plainSetup (ZQ418Processor& p, double sampleRate = 48000.0, int blockSize =
     p.prepareToPlay (sampleRate, blockSize);
 }
 
-// A pattern on the row that "seq_mode" 1 plays, with its own lanes: a note
-// on every step with a gate, root in octave 0 unless given.
-struct TestPattern
+// Hands over banks that play this row and selects it: a note on every step
+// with a gate.
+void loadPattern (ZQ418Processor& p, const TestRow& t)
 {
-    int gate[16];
-    int slide[16]{};
-    int noteIndex[16]{};
-    int octave[16]{};
-};
-
-TestPattern everyStep()
-{
-    TestPattern t{};
-    for (auto& g : t.gate)
-        g = 1;
-    return t;
-}
-
-void loadPattern (ZQ418Processor& p, const TestPattern& t)
-{
-    PatternBankStore store;
-    const int row = modeToRow[0];
-    store.isBuiltIn[row] = 1;
-    for (int s = 0; s < 16; ++s)
-    {
-        store.builtInGate[row][s] = t.gate[s];
-        store.builtInSlide[row][s] = t.slide[s];
-        store.builtInAccent[row][s] = 0;
-        store.noteIndex[row][s] = t.noteIndex[s];
-        store.octave[row][s] = t.octave[s];
-    }
+    const auto store = storeWithRow (t);
     PatternBankBlob blob;
     store.writeTo (blob.data());
     p.submitBanks (blob);
@@ -59,7 +33,7 @@ void loadPattern (ZQ418Processor& p, const TestPattern& t)
 
 // The plain set-up with the sequencer on, playing the given pattern.
 void sequencerSetup (ZQ418Processor& p, double sampleRate = 48000.0, int blockSize = 512,
-                     const TestPattern& pattern = everyStep())
+                     const TestRow& pattern = allGates())
 {
     plainSetup (p, sampleRate, blockSize);
     loadPattern (p, pattern);
@@ -539,7 +513,7 @@ TEST (ProcessBlock, LongGatesAndSlidesHoldTheNoteIntoTheNextStep)
         SCOPED_TRACE (c.name);
         TestHome home;
         ZQ418Processor p;
-        auto pattern = everyStep();
+        auto pattern = allGates();
         if (c.slideIntoStep2)
             pattern.slide[2] = 1;
         sequencerSetup (p, 48000.0, 1, pattern);
@@ -567,7 +541,7 @@ TEST (ProcessBlock, StoppingTheSequencerReleasesEveryVoiceOnce)
         ZQ418Processor p;
         plainSetup (p);
         setParam (p, "poly", 1.0f);
-        loadPattern (p, everyStep());
+        loadPattern (p, allGates());
         setParam (p, "seq_gate", 100.0f);
         // Poly voices held by MIDI before the sequencer starts stay held.
         render (p, 2048, 512, { noteOn (0, 60), noteOn (0, 64) });
@@ -790,7 +764,7 @@ TEST (ProcessBlock, HandedOverBanksPlayFromTheNextBlock)
 {
     TestHome home;
     ZQ418Processor p;
-    auto pattern = everyStep();
+    auto pattern = allGates();
     for (auto& o : pattern.octave)
         o = 1;
     sequencerSetup (p, 48000.0, 512, pattern);

@@ -56,6 +56,43 @@ struct TestPlayHead : juce::AudioPlayHead
     }
 };
 
+// The lanes of the built-in pattern row that "seq_mode" 1 plays; every lane
+// 0 and every note the root in octave 0 unless set.
+struct TestRow
+{
+    int gate[16]{};
+    int accent[16]{};
+    int slide[16]{};
+    int noteIndex[16]{};
+    int octave[16]{};
+};
+
+// A row with a gate on every step.
+inline TestRow allGates()
+{
+    TestRow r;
+    for (auto& g : r.gate)
+        g = 1;
+    return r;
+}
+
+// Banks whose row for "seq_mode" 1 is built in with these lanes.
+inline PatternBankStore storeWithRow (const TestRow& lanes)
+{
+    PatternBankStore store;
+    const int row = modeToRow[0];
+    store.isBuiltIn[row] = 1;
+    for (int s = 0; s < 16; ++s)
+    {
+        store.builtInGate[row][s] = lanes.gate[s];
+        store.builtInAccent[row][s] = lanes.accent[s];
+        store.builtInSlide[row][s] = lanes.slide[s];
+        store.noteIndex[row][s] = lanes.noteIndex[s];
+        store.octave[row][s] = lanes.octave[s];
+    }
+    return store;
+}
+
 // One MIDI message at an absolute sample of a rendering.
 struct TimedMidi
 {
@@ -77,6 +114,9 @@ inline void setParam (ZQ418Processor& p, const char* id, float plain)
     jassert (param != nullptr);
     param->setValueNotifyingHost (param->convertTo0to1 (plain));
 }
+
+// A parameter's plain value as stored, not held to its range.
+inline float plain (ZQ418Processor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
 
 // Every parameter back at its default, set one by one as a host would.
 inline void setAllToDefaults (ZQ418Processor& p)

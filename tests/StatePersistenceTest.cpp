@@ -1,3 +1,4 @@
+#include "ProcessorHarness.h"
 #include "TestHome.h"
 #include "ZQ418Processor.h"
 
@@ -10,8 +11,6 @@
 
 namespace
 {
-float plain (ZQ418Processor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
-
 void setPlain (ZQ418Processor& p, const char* id, float value)
 {
     auto* param = p.parameters.getParameter (id);

@@ -40,6 +40,27 @@ void setStoredUiScale (juce::AudioPluginInstance& plugin, int percent)
     plugin.setStateInformation (block.getData(), (int) block.getSize());
 }
 
+// The plug-in loaded with a stored UI size, and its editor opened: null when
+// either fails.
+struct OpenedEditor
+{
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+OpenedEditor openWithStoredUiScale (int percent)
+{
+    OpenedEditor opened;
+    opened.plugin = hosted::loadPlugin();
+    if (opened.plugin == nullptr)
+        return opened;
+    pumpMessages();
+    setStoredUiScale (*opened.plugin, percent);
+    pumpMessages();
+    opened.editor.reset (opened.plugin->createEditorIfNeeded());
+    return opened;
+}
+
 juce::Rectangle<int> openEditorSize (juce::AudioPluginInstance& plugin)
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
@@ -70,13 +91,8 @@ TEST (HostedEditor, OpensAtThePanelSizeThenAtTheStoredUiSize)
 
 TEST (HostedEditor, HostContentScaleMultipliesTheStoredUiSize)
 {
-    auto plugin = hosted::loadPlugin();
+    auto [plugin, editor] = openWithStoredUiScale (150);
     ASSERT_NE (plugin, nullptr);
-    pumpMessages();
-    setStoredUiScale (*plugin, 150);
-    pumpMessages();
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     pumpMessages();
     EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (0, 0, 1200, 810));
@@ -117,13 +133,8 @@ TEST (HostedEditorOnScreen, AttachedViewKeepsTheStoredUiSize)
     ASSERT_NE (setErrorHandler, nullptr);
     setErrorHandler ([] (void*, void*) { return 0; });
 
-    auto plugin = hosted::loadPlugin();
+    auto [plugin, editor] = openWithStoredUiScale (150);
     ASSERT_NE (plugin, nullptr);
-    pumpMessages();
-    setStoredUiScale (*plugin, 150);
-    pumpMessages();
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     editor->addToDesktop (0);
     editor->setVisible (true);
